@@ -1,0 +1,39 @@
+#pragma once
+// Scenes and layers fill the visible area. Both are placed by their
+// bottom-left corner and scale and rotate about their centre, which is how a
+// dimmer behind a popup grows from the middle of the screen.
+#include "engine/core/Node.h"
+
+namespace eng {
+
+class Scene : public Node {
+public:
+    static Scene* create();
+
+protected:
+    Scene();
+};
+
+class Layer : public Node {
+public:
+    static Layer* create();
+    bool init() override;
+
+protected:
+    Layer();
+};
+
+// A layer filled with one colour (its colour and opacity).
+class LayerColor : public Layer {
+public:
+    static LayerColor* create(const Color4B& color);
+    static LayerColor* create(const Color4B& color, float width, float height);
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+    void setBlendFunc(const BlendFunc& b) { blend = b; }
+
+protected:
+    LayerColor() = default;
+    BlendFunc blend;
+};
+
+}  // namespace eng

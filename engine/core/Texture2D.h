@@ -1,0 +1,86 @@
+#pragma once
+// An image known by its size; its pixels are decoded and uploaded only when
+// something draws it, so headless runs that never draw stay fast. A missing
+// or unreadable image becomes a small visible placeholder.
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
+
+struct SDL_Surface;
+
+namespace eng {
+
+class Texture2D : public Ref {
+public:
+    static constexpr int kPlaceholderSize = 64;
+
+    // Reads the image's size (the pixels wait until they are needed).
+    static Texture2D* createFromFile(const std::string& fullPath, const std::string& name);
+    // A texture that draws as a checkered placeholder of the given size.
+    static Texture2D* createPlaceholder(const std::string& name, int width = kPlaceholderSize,
+                                        int height = kPlaceholderSize);
+    // A texture whose pixels the render back end owns (a render target).
+    static Texture2D* createWithBackend(int width, int height, std::shared_ptr<void> backendTexture);
+
+    int getPixelsWide() const { return width; }
+    int getPixelsHigh() const { return height; }
+    Size getContentSize() const { return {static_cast<float>(width), static_cast<float>(height)}; }
+    // The name the game asked for, and where it was found.
+    const std::string& getName() const { return name; }
+    const std::string& getPath() const { return path; }
+    bool isPlaceholder() const { return placeholder; }
+
+    // Decodes the pixels as RGBA (caller frees with SDL_FreeSurface); null on
+    // failure. Placeholders produce their checker pattern.
+    SDL_Surface* decode() const;
+
+    // The back end's uploaded copy; set by the renderer on first use.
+    void* getBackendTexture() const { return backend.get(); }
+    void setBackendTexture(std::shared_ptr<void> t) { backend = std::move(t); }
+
+private:
+    Texture2D() = default;
+    std::string name, path;
+    int width = 0, height = 0;
+    bool placeholder = false;
+    std::shared_ptr<void> backend;
+};
+
+// One texture per image name, shared by every sprite that shows it.
+class TextureCache {
+public:
+    static TextureCache& instance();
+    // The texture for an asset name (looked up along the search path). A
+    // missing file logs one line and gives a placeholder.
+    Texture2D* addImage(const std::string& name);
+    Texture2D* getTextureForKey(const std::string& name) const;
+    // Drops textures no sprite uses any more.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t size() const { return textures.size(); }
+    // Forgets every uploaded copy (the render device went away).
+    void releaseBackendTextures();
+
+private:
+    std::unordered_map<std::string, Texture2D*> textures;
+};
+
+// A rectangle of a texture, in pixels with a top-left origin.
+class SpriteFrame : public Ref {
+public:
+    static SpriteFrame* create(const std::string& imageName);
+    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
+    ~SpriteFrame() override;
+    Texture2D* getTexture() const { return texture; }
+    const Rect& getRect() const { return rect; }
+
+private:
+    SpriteFrame() = default;
+    Texture2D* texture = nullptr;
+    Rect rect;
+};
+
+}  // namespace eng

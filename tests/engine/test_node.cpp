@@ -1,0 +1,262 @@
+// The node tree: geometry, ordering, lookup and removal.
+#include <gtest/gtest.h>
+
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Texture2D.h"
+#include "engine/render/Renderer.h"
+
+using namespace eng;
+
+namespace {
+
+class NodeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director* d = Director::getInstance();
+        d->setFrameSize(1300, 768);
+        d->setDesignResolutionSize(1300, 768, ResolutionPolicy::FIXED_HEIGHT);
+        scene = Scene::create();
+        d->runWithScene(scene);
+    }
+    void TearDown() override { Director::getInstance()->end(); }
+    void frame() { Director::getInstance()->mainLoop(1.0f / 60); }
+
+    // A sprite with a placeholder picture of the given size.
+    static Sprite* box(float w, float h) {
+        return Sprite::createWithTexture(Texture2D::createPlaceholder("box", int(w), int(h)));
+    }
+
+    Scene* scene = nullptr;
+};
+
+// Records the order in which sprites draw.
+class OrderRecorder : public Renderer {
+public:
+    std::vector<float> widths;
+    void drawQuad(Texture2D*, const Vertex (&q)[4], BlendFunc) override { widths.push_back(q[1].position.x - q[0].position.x); }
+    void drawTriangles(Texture2D*, const Vertex*, size_t, const uint16_t*, size_t, BlendFunc) override {}
+};
+
+TEST_F(NodeTest, BoundingBoxIsOwnContentAndIncludesEdges) {
+    Sprite* s = box(100, 50);
+    s->setPosition(200, 100);
+    s->addChild(box(1000, 1000));  // children do not widen the box
+    scene->addChild(s);
+    Rect b = s->getBoundingBox();
+    EXPECT_EQ(b, Rect(150, 75, 100, 50));
+    struct Case { Vec2 p; bool inside; } cases[] = {
+        {{150, 75}, true}, {{250, 125}, true}, {{250, 100}, true}, {{150.0f - 0.01f, 100}, false},
+        {{200, 125.01f}, false}, {{200, 100}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(b.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
+}
+
+TEST_F(NodeTest, RectAndCircleTestsIncludeEdges) {
+    Rect r(0, 0, 10, 10);
+    EXPECT_TRUE(r.intersectsRect(Rect(10, 10, 5, 5)));   // corners touch
+    EXPECT_FALSE(r.intersectsRect(Rect(10.01f, 0, 5, 5)));
+    EXPECT_TRUE(r.intersectsCircle({15, 5}, 5));          // circle touches the right edge
+    EXPECT_FALSE(r.intersectsCircle({15.01f, 5}, 5));
+    EXPECT_TRUE(r.intersectsCircle({5, 5}, 1));            // inside
+    EXPECT_FALSE(r.intersectsCircle({14, 14}, 5));         // near a corner but outside
+}
+
+TEST_F(NodeTest, RotatedAndScaledBoundingBoxIsAxisAligned) {
+    Sprite* s = box(100, 20);
+    s->setPosition(0, 0);
+    s->setRotation(90);
+    Rect b = s->getBoundingBox();
+    EXPECT_NEAR(b.size.width, 20, 1e-3);
+    EXPECT_NEAR(b.size.height, 100, 1e-3);
+    s->setRotation(0);
+    s->setScale(-2, 1);  // mirrored: still a positive box
+    b = s->getBoundingBox();
+    EXPECT_NEAR(b.getMinX(), -100, 1e-3);
+    EXPECT_NEAR(b.size.width, 200, 1e-3);
+}
+
+TEST_F(NodeTest, NodeSpaceConversionsHonourScaleRotationAndAnchor) {
+    Node* parent = Node::create();
+    parent->setPosition(100, 100);
+    parent->setScale(2);
+    scene->addChild(parent);
+    Sprite* child = box(10, 10);  // anchor at the centre
+    child->setPosition(10, 0);
+    child->setRotation(90);       // clockwise
+    parent->addChild(child);
+
+    // The child's local x axis points down after a clockwise quarter turn.
+    Vec2 world = child->convertToWorldSpace({10, 5});
+    EXPECT_NEAR(world.x, 100 + 2 * (10 + 0), 1e-3);
+    EXPECT_NEAR(world.y, 100 + 2 * (0 - 5), 1e-3);
+    Vec2 back = child->convertToNodeSpace(world);
+    EXPECT_NEAR(back.x, 10, 1e-3);
+    EXPECT_NEAR(back.y, 5, 1e-3);
+    Vec2 ar = child->convertToNodeSpaceAR(child->convertToWorldSpace({5, 5}));
+    EXPECT_NEAR(ar.x, 0, 1e-3);
+    EXPECT_NEAR(ar.y, 0, 1e-3);
+}
+
+TEST_F(NodeTest, LayersArePlacedByCornerAndScaleAboutTheirCentre) {
+    Layer* layer = Layer::create();
+    layer->setPosition(0, -50);
+    layer->setScale(2);
+    scene->addChild(layer);
+    // 1300 x 768 about its centre (650, 334) at x2 covers x -650..1950.
+    Rect b = layer->getBoundingBox();
+    EXPECT_NEAR(b.getMinX(), -650, 1e-2);
+    EXPECT_NEAR(b.getMaxX(), 1950, 1e-2);
+    EXPECT_NEAR(b.getMinY(), -50 - 384, 1e-2);
+    EXPECT_NEAR(b.getMaxY(), -50 + 768 + 384, 1e-2);
+}
+
+TEST_F(NodeTest, DrawOrderFollowsZWithStableTies) {
+    Node* root = Node::create();
+    scene->addChild(root);
+    // Widths name the sprites.
+    Sprite* a = box(1, 1);
+    Sprite* b = box(2, 2);
+    Sprite* c = box(3, 3);
+    Sprite* d = box(4, 4);
+    root->addChild(a, 1);
+    root->addChild(b, 0);
+    root->addChild(c, 1);
+    root->addChild(d, -1);
+    OrderRecorder r;
+    root->visit(r, AffineTransform::identity());
+    EXPECT_EQ(r.widths, (std::vector<float>{4, 2, 1, 3}));
+    // Raised to z 1, b joins a and c in the order the three were added.
+    b->setLocalZOrder(1);
+    r.widths.clear();
+    root->visit(r, AffineTransform::identity());
+    EXPECT_EQ(r.widths, (std::vector<float>{4, 1, 2, 3}));
+}
+
+TEST_F(NodeTest, HiddenNodesAndTheirChildrenAreNotDrawn) {
+    Sprite* parent = box(1, 1);
+    parent->addChild(box(2, 2));
+    scene->addChild(parent);
+    Sprite* other = box(3, 3);
+    scene->addChild(other);
+    parent->setVisible(false);
+    OrderRecorder r;
+    scene->visit(r, AffineTransform::identity());
+    EXPECT_EQ(r.widths, (std::vector<float>{3}));
+}
+
+TEST_F(NodeTest, OpacityAndColourDoNotCascade) {
+    Sprite* tray = box(10, 10);
+    Sprite* dish = box(5, 5);
+    tray->addChild(dish);
+    tray->setOpacity(0);
+    tray->setColor({10, 20, 30});
+    EXPECT_EQ(dish->getOpacity(), 255);
+    EXPECT_EQ(dish->getColor(), Color3B::WHITE);
+}
+
+TEST_F(NodeTest, LookupByTagNameAndParentClass) {
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    Sprite* s = box(1, 1);
+    holder->addChild(s, 0, 100);
+    holder->addChild(box(1, 1), 0, std::string("isFirst"));
+    EXPECT_EQ(Node::create()->getTag(), -1);
+    EXPECT_EQ(holder->getChildByTag(100), s);
+    EXPECT_EQ(holder->getChildByTag<Sprite>(100), s);
+    EXPECT_NE(holder->getChildByName("isFirst"), nullptr);
+    EXPECT_EQ(holder->getChildByTag(7), nullptr);
+    holder->removeChildByTag(7);  // a missing tag is a no-op
+    EXPECT_EQ(s->getParentAs<Node>(), holder);
+    EXPECT_EQ(s->getParentAs<Sprite>(), nullptr);
+    EXPECT_EQ(s->getScene(), scene);
+}
+
+TEST_F(NodeTest, SetTextureResetsContentSize) {
+    Sprite* s = box(10, 20);
+    EXPECT_EQ(s->getContentSize(), Size(10, 20));
+    s->setTexture(Texture2D::createPlaceholder("big", 300, 40));
+    EXPECT_EQ(s->getContentSize(), Size(300, 40));
+    EXPECT_EQ(s->getTextureRect(), Rect(0, 0, 300, 40));
+}
+
+TEST_F(NodeTest, RemovalStopsSchedulesAtOnceAndFreesAfterTheFrame) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    int calls = 0;
+    n->schedule([&](float) { ++calls; }, "tick");
+    frame();
+    EXPECT_EQ(calls, 1);
+    n->retain();  // watch it
+    n->removeFromParent();
+    frame();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(n->getReferenceCount(), 1u);
+    n->release();
+}
+
+TEST_F(NodeTest, CallbackThatRemovesItsOwnNodeIsSafe) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    int after = 0;
+    n->scheduleOnce([n](float) { n->removeFromParent(); }, 0, "remove");
+    n->scheduleOnce([&](float) { ++after; }, 0, "later");
+    frame();  // ASan catches a use-after-free here
+    frame();
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(NodeTest, ScheduleOnceWithTheSameKeyReplacesThePendingCall) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    std::vector<std::pair<int, uint64_t>> fired;
+    auto at = [&](int which) { return [&, which](float) { fired.push_back({which, Director::getInstance()->getTotalFrames()}); }; };
+    n->scheduleOnce(at(3), 3, "HoldTouchOFF");
+    for (int i = 0; i < 60; ++i) frame();
+    n->scheduleOnce(at(1), 1, "HoldTouchOFF");  // one second later: 1 s from now
+    for (int i = 0; i < 240; ++i) frame();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0].first, 1);
+    EXPECT_EQ(fired[0].second, 120u);
+}
+
+TEST_F(NodeTest, ScheduleOnceZeroMeansNextFrameAndDelaysEndOnTheirFrame) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    uint64_t zeroAt = 0, twoAt = 0;
+    n->scheduleOnce([&](float) { zeroAt = Director::getInstance()->getTotalFrames(); }, 0, "zero");
+    n->scheduleOnce([&](float) { twoAt = Director::getInstance()->getTotalFrames(); }, 2, "two");
+    for (int i = 0; i < 130; ++i) frame();
+    EXPECT_EQ(zeroAt, 1u);
+    EXPECT_EQ(twoAt, 120u);
+}
+
+TEST_F(NodeTest, EveryFrameScheduleIsNotDuplicated) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    int calls = 0;
+    n->schedule([&](float) { ++calls; }, "poll");
+    n->schedule([&](float) { ++calls; }, "poll");
+    frame();
+    EXPECT_EQ(calls, 1);
+    n->unschedule("poll");
+    frame();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(NodeTest, NodesOutsideTheRunningSceneDoNotRunSchedules) {
+    Node* loose = Node::create();
+    loose->retain();
+    int calls = 0;
+    loose->schedule([&](float) { ++calls; }, "tick");
+    frame();
+    EXPECT_EQ(calls, 0);
+    scene->addChild(loose);
+    frame();
+    EXPECT_EQ(calls, 1);
+    loose->release();
+}
+
+}  // namespace

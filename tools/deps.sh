@@ -1,0 +1,39 @@
+# Debian packages the build, the tests and the game need, and the one place
+# that installs them. Sourced by run.sh and test.sh.
+
+CRADLE_PACKAGES=(
+  build-essential cmake pkg-config git ca-certificates
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  nlohmann-json3-dev libpugixml-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev
+  python3
+)
+
+cradle_missing_packages() {
+  local pkg missing=()
+  for pkg in "${CRADLE_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  echo "${missing[@]}"
+}
+
+# Installs what is missing when run as root; otherwise prints the exact
+# command to run and fails.
+cradle_ensure_packages() {
+  local missing
+  missing=$(cradle_missing_packages)
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get install -y $missing" >&2
+    return 1
+  fi
+  echo "Installing: $missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  # shellcheck disable=SC2086
+  apt-get install -y -qq --no-install-recommends $missing
+}
