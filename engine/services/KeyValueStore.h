@@ -1,0 +1,63 @@
+#pragma once
+// The persistent key-value store: the game's saved progress and settings
+// (bool, int, float and string values) in one JSON file. Shared with the
+// platform host, which writes from its own thread, so every call locks.
+// A flush replaces the file atomically: a crash mid-write keeps the old state.
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace eng {
+
+class KeyValueStore {
+public:
+    // The store the game and the host share. Tests may make their own.
+    static KeyValueStore& instance();
+
+    // Loads the file, replacing the current contents. A missing file gives an
+    // empty store; a damaged one gives an empty store and one log line.
+    void open(const std::string& filePath);
+    std::string filePath() const;
+
+    // A missing key or a value of another type gives the default.
+    bool getBoolForKey(const std::string& key, bool def = false) const;
+    int getIntegerForKey(const std::string& key, int def = 0) const;
+    float getFloatForKey(const std::string& key, float def = 0) const;
+    std::string getStringForKey(const std::string& key, const std::string& def = "") const;
+
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    // Non-finite values cannot be saved and are refused with a log line.
+    void setFloatForKey(const std::string& key, float value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    // Writes the file. A failure is logged once until a flush succeeds again;
+    // the values stay in memory either way.
+    void flush();
+
+    // Every key with its value as text (bools as true/false), sorted by key.
+    std::vector<std::pair<std::string, std::string>> entries() const;
+    bool hasKey(const std::string& key) const;
+    void clear();
+
+private:
+    using Value = std::variant<bool, int, float, std::string>;
+    using Values = std::map<std::string, Value>;
+
+    template <typename T>
+    T get(const std::string& key, T def) const;
+    void set(const std::string& key, Value value);
+    void reportFlushFailure(const std::string& path, const std::string& problem);
+
+    mutable std::mutex dataMutex;  // guards values and path
+    Values values;
+    std::string path;
+
+    std::mutex flushMutex;  // serialises writers; held without dataMutex during I/O
+    bool failureReported = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/Log.h"
+#include "engine/services/Random.h"
+
+namespace fs = std::filesystem;
+using eng::KeyValueStore;
+
+namespace {
+
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::setEcho(false);
+        std::string pattern = fs::temp_directory_path() / "cradle-store-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        file = folder + "/store.json";
+        eng::Log::takeLines();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        eng::Log::setEcho(true);
+    }
+    void writeRaw(const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+    std::string folder;
+    std::string file;
+};
+
+TEST_F(KeyValueStoreTest, ValuesKeepTheirTypesAcrossOpen) {
+    KeyValueStore store;
+    store.open(file);
+    store.setBoolForKey("IsFirstTime", true);
+    store.setIntegerForKey("Level", 7);
+    store.setIntegerForKey("Negative", -2147483647 - 1);
+    store.setFloatForKey("Volume", 1.0f);
+    store.setFloatForKey("Tenth", 0.1f);
+    store.setStringForKey("Name", "baby \"Mia\" \xC3\xA9");
+    store.flush();
+
+    KeyValueStore reloaded;
+    reloaded.open(file);
+    EXPECT_TRUE(reloaded.getBoolForKey("IsFirstTime"));
+    EXPECT_EQ(reloaded.getIntegerForKey("Level"), 7);
+    EXPECT_EQ(reloaded.getIntegerForKey("Negative"), -2147483647 - 1);
+    EXPECT_EQ(reloaded.getFloatForKey("Volume", -1), 1.0f);
+    EXPECT_EQ(reloaded.getFloatForKey("Tenth"), 0.1f);
+    EXPECT_EQ(reloaded.getStringForKey("Name"), "baby \"Mia\" \xC3\xA9");
+    // A whole float must not come back as an int, nor an int as a float.
+    EXPECT_EQ(reloaded.getIntegerForKey("Volume", -1), -1);
+    EXPECT_EQ(reloaded.getFloatForKey("Level", -1), -1.0f);
+    EXPECT_TRUE(eng::Log::takeLines().empty());
+}
+
+TEST_F(KeyValueStoreTest, WrongTypedOrMissingReadsGiveTheDefault) {
+    KeyValueStore store;
+    store.setBoolForKey("b", true);
+    store.setIntegerForKey("i", 3);
+    store.setFloatForKey("f", 2.5f);
+    store.setStringForKey("s", "x");
+    for (const char* key : {"i", "f", "s", "missing"}) EXPECT_TRUE(store.getBoolForKey(key, true)) << key;
+    for (const char* key : {"b", "f", "s", "missing"}) EXPECT_EQ(store.getIntegerForKey(key, 9), 9) << key;
+    for (const char* key : {"b", "i", "s", "missing"}) EXPECT_EQ(store.getFloatForKey(key, 9), 9) << key;
+    for (const char* key : {"b", "i", "f", "missing"}) EXPECT_EQ(store.getStringForKey(key, "d"), "d") << key;
+}
+
+TEST_F(KeyValueStoreTest, EntriesAreSortedAndRenderedAsText) {
+    KeyValueStore store;
+    store.setStringForKey("zeta", "last word");
+    store.setBoolForKey("alpha", false);
+    store.setFloatForKey("mid", 0.2f);
+    store.setIntegerForKey("beta", -4);
+    store.setBoolForKey("alpha", true);  // replaces, no duplicate
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(store.entries(),
+              (Entries{{"alpha", "true"}, {"beta", "-4"}, {"mid", "0.2"}, {"zeta", "last word"}}));
+    store.clear();
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_FALSE(store.hasKey("alpha"));
+}
+
+TEST_F(KeyValueStoreTest, MissingFileIsAnEmptyStoreWithoutComplaint) {
+    KeyValueStore store;
+    store.setBoolForKey("stale", true);
+    store.open(file);
+    EXPECT_FALSE(store.hasKey("stale"));
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_TRUE(eng::Log::takeLines().empty());
+}
+
+TEST_F(KeyValueStoreTest, DamagedFileGivesDefaultsAndOneLogLine) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"truncated", R"({"IsFirstTime": true, "Level": 3)"},
+        {"garbage", std::string("\x00\xff\x13\x89PNG\r\n", 9)},
+        {"array at top", R"([true, 1])"},
+        {"number at top", "42"},
+        {"empty", ""},
+        {"bad utf-8", "{\"name\": \"\xff\xfe\"}"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        writeRaw(bytes);
+        KeyValueStore store;
+        store.setBoolForKey("IsFirstTime", true);
+        store.open(file);
+        EXPECT_FALSE(store.getBoolForKey("IsFirstTime")) << name;
+        EXPECT_TRUE(store.entries().empty()) << name;
+        auto lines = eng::Log::takeLines();
+        ASSERT_EQ(lines.size(), 1u) << name;
+        EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+    }
+}
+
+TEST_F(KeyValueStoreTest, UnusableValuesAreDroppedAndTheRestKept) {
+    writeRaw(R"({"kept": 5, "list": [1], "huge": 1e300, "wide": 4294967296, "nothing": null})");
+    KeyValueStore store;
+    store.open(file);
+    EXPECT_EQ(store.getIntegerForKey("kept"), 5);
+    EXPECT_EQ(store.entries().size(), 1u);
+    EXPECT_EQ(eng::Log::takeLines().size(), 1u);
+}
+
+TEST_F(KeyValueStoreTest, NonFiniteFloatIsRefused) {
+    KeyValueStore store;
+    store.setFloatForKey("v", 0.5f);
+    store.setFloatForKey("v", std::nanf(""));
+    store.setFloatForKey("v", INFINITY);
+    EXPECT_EQ(store.getFloatForKey("v"), 0.5f);
+    EXPECT_EQ(eng::Log::takeLines().size(), 2u);
+}
+
+TEST_F(KeyValueStoreTest, FlushFailureIsReportedOncePerRunAndValuesStay) {
+    const std::string subfolder = folder + "/later";
+    KeyValueStore store;
+    store.open(subfolder + "/store.json");
+    store.setIntegerForKey("Level", 4);
+    store.flush();
+    store.flush();
+    store.flush();
+    auto lines = eng::Log::takeLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(subfolder), std::string::npos) << lines[0];
+    EXPECT_EQ(store.getIntegerForKey("Level"), 4);
+
+    fs::create_directory(subfolder);
+    store.flush();
+    EXPECT_TRUE(eng::Log::takeLines().empty());
+    EXPECT_TRUE(fs::exists(subfolder + "/store.json"));
+
+    // A new failure after a success is a new run and is reported again.
+    fs::remove_all(subfolder);
+    store.flush();
+    store.flush();
+    EXPECT_EQ(eng::Log::takeLines().size(), 1u);
+}
+
+// One complete save: every key holds the same generation number, and enough
+// keys that a write takes a while and a kill can land inside it.
+void writeGeneration(KeyValueStore& store, int generation) {
+    for (int i = 0; i < 400; ++i) store.setIntegerForKey("k" + std::to_string(i), generation);
+    store.setStringForKey("text", std::string(100000, static_cast<char>('a' + generation % 26)));
+    store.setIntegerForKey("generation", generation);
+}
+
+int checkedGeneration(const KeyValueStore& store) {
+    int generation = store.getIntegerForKey("generation", -1);
+    for (int i = 0; i < 400; ++i) {
+        if (store.getIntegerForKey("k" + std::to_string(i), -1) != generation) return -1;
+    }
+    if (store.getStringForKey("text") != std::string(100000, static_cast<char>('a' + generation % 26))) return -1;
+    return generation;
+}
+
+TEST_F(KeyValueStoreTest, KillDuringFlushLeavesTheOldOrTheNewState) {
+    {
+        KeyValueStore store;
+        store.open(file);
+        writeGeneration(store, 0);
+        store.flush();
+    }
+    eng::Random delays;
+    delays.seed(2024);
+    int lastGeneration = 0;
+    for (int round = 0; round < 20; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KeyValueStore writer;
+            writer.open(file);
+            int generation = writer.getIntegerForKey("generation");
+            char go = 1;
+            if (write(ready[1], &go, 1) != 1) _exit(2);
+            for (int step = 0; step < 1000000; ++step) {
+                writeGeneration(writer, ++generation);
+                writer.flush();
+            }
+            _exit(0);
+        }
+        char go = 0;
+        ASSERT_EQ(read(ready[0], &go, 1), 1);
+        close(ready[0]);
+        close(ready[1]);
+        usleep(static_cast<useconds_t>(delays.intInclusive(0, 10000)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        KeyValueStore reader;
+        reader.open(file);
+        EXPECT_TRUE(eng::Log::takeLines().empty()) << "round " << round;
+        int generation = checkedGeneration(reader);
+        ASSERT_GE(generation, lastGeneration) << "round " << round << ": incomplete or lost state";
+        lastGeneration = generation;
+    }
+}
+
+TEST_F(KeyValueStoreTest, HostWriterAndGameReaderRunTogether) {
+    KeyValueStore store;
+    store.open(file);
+    constexpr int writes = 3000;
+    std::atomic<bool> done = false;
+    std::thread host([&] {
+        for (int i = 1; i <= writes; ++i) {
+            store.setIntegerForKey("count", i);
+            store.setStringForKey("name" + std::to_string(i % 16), std::to_string(i));
+            store.setFloatForKey("ratio", static_cast<float>(i) / writes);
+            if (i % 1000 == 0) store.flush();
+        }
+        done = true;
+    });
+    int lastSeen = 0;
+    bool ordered = true;
+    while (!done) {
+        int seen = store.getIntegerForKey("count");
+        ordered = ordered && seen >= lastSeen;
+        lastSeen = seen;
+        store.getStringForKey("name3");
+        ordered = ordered && store.entries().size() <= 18;  // count, ratio, name0..name15
+    }
+    host.join();
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(store.getIntegerForKey("count"), writes);
+    KeyValueStore reloaded;
+    reloaded.open(file);
+    EXPECT_EQ(reloaded.getIntegerForKey("count"), writes);
+    EXPECT_EQ(reloaded.getFloatForKey("ratio"), 1.0f);
+}
+
+}  // namespace
