@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Texture2D.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
 
@@ -25,7 +26,7 @@ Director::Director()
 // --- Display ------------------------------------------------------------
 
 void Director::setFrameSize(float w, float h) {
-    frameSize = {std::max(1.0f, w), std::max(1.0f, h)};
+    frameSize = {w, h};
     recomputeFit();
 }
 
@@ -36,6 +37,13 @@ void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy p) {
 }
 
 void Director::recomputeFit() {
+    // A surface without a size yet shows the design area as it is.
+    if (frameSize.width <= 0 || frameSize.height <= 0 || requestedDesign.width <= 0 ||
+        requestedDesign.height <= 0) {
+        pixelsPerUnit = 1;
+        designSize = requestedDesign;
+        return;
+    }
     if (policy == ResolutionPolicy::FIXED_HEIGHT) {
         pixelsPerUnit = frameSize.height / requestedDesign.height;
         designSize = {frameSize.width / pixelsPerUnit, requestedDesign.height};
@@ -116,7 +124,22 @@ void Director::updateFade(float dt) {
 
 // --- The loop -----------------------------------------------------------
 
+void Director::runOnMainThread(std::function<void()> task) {
+    std::lock_guard lock(tasksMutex);
+    mainThreadTasks.push_back(std::move(task));
+}
+
+void Director::runMainThreadTasks() {
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(tasksMutex);
+        tasks.swap(mainThreadTasks);
+    }
+    for (auto& task : tasks) task();
+}
+
 void Director::mainLoop(float dt) {
+    runMainThreadTasks();
     if (!animating) return;
     if (skipNextDelta) {
         dt = 0;
@@ -175,6 +198,7 @@ void Director::end() {
     actionManager->removeAllActions();
     actionManager->purgeRemoved();
     AutoreleasePool::instance().drain();
+    TextureCache::instance().removeAllTextures();
     paused = false;
     animating = true;
     skipNextDelta = false;

@@ -3,7 +3,10 @@
 // by the caller (real frame times in a window, exact 1/60 s headless). It
 // owns the scheduler, the action manager and the event dispatcher, fits the
 // design resolution to the frame, and switches scenes between frames.
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "engine/core/Types.h"
 
@@ -79,6 +82,10 @@ public:
     // Seconds of game time since the first frame.
     double getTotalTime() const { return totalTime; }
 
+    // Queues a task for the main thread, to run at the start of the next
+    // frame (also while paused or in the background). Safe from any thread.
+    void runOnMainThread(std::function<void()> task);
+
     Scheduler* getScheduler() const { return scheduler.get(); }
     ActionManager* getActionManager() const { return actionManager.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher.get(); }
@@ -92,6 +99,7 @@ private:
     void setNextScene();
     void updateFade(float dt);
     void recomputeFit();
+    void runMainThreadTasks();
 
     Size frameSize{1300, 768};
     Size requestedDesign{1300, 768};
@@ -117,6 +125,9 @@ private:
     bool skipNextDelta = false;
     uint64_t totalFrames = 0;
     double totalTime = 0;
+
+    std::mutex tasksMutex;
+    std::vector<std::function<void()>> mainThreadTasks;
 
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<ActionManager> actionManager;

@@ -53,6 +53,7 @@ private:
 class TextureCache {
 public:
     static TextureCache& instance();
+    ~TextureCache() { removeAllTextures(); }
     // The texture for an asset name (looked up along the search path). A
     // missing file logs one line and gives a placeholder.
     Texture2D* addImage(const std::string& name);
