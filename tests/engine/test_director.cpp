@@ -1,6 +1,8 @@
 // The director: display fit, scene switching between frames, pause.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
@@ -123,6 +125,21 @@ TEST_F(DirectorTest, StoppedAnimationNeitherUpdatesNorRestartsTheScene) {
     frame();
     EXPECT_EQ(ticks, 2);
     EXPECT_EQ(d->getRunningScene(), s);
+}
+
+TEST_F(DirectorTest, TasksFromAnotherThreadRunOnTheNextFrameEvenInTheBackground) {
+    Scene* s = Scene::create();
+    d->runWithScene(s);
+    d->stopAnimation();
+    std::thread host([&] {
+        for (int i = 0; i < 100; ++i) d->runOnMainThread([&] { d->pause(); });
+        d->runOnMainThread([&] { d->startAnimation(); });
+    });
+    host.join();
+    EXPECT_FALSE(d->isPaused());  // nothing ran on the host thread itself
+    frame();
+    EXPECT_TRUE(d->isPaused());
+    EXPECT_TRUE(d->isAnimating());
 }
 
 }  // namespace
