@@ -187,6 +187,7 @@ void Director::startAnimation() {
 }
 
 void Director::end() {
+    eventDispatcher->resetTouch();
     if (fade.incoming) fade.incoming->release();
     fade = Fade{};
     if (nextScene) std::exchange(nextScene, nullptr)->release();

@@ -31,10 +31,12 @@ public:
     ~Node() override;
 
     // --- Hierarchy --------------------------------------------------------
+    // Containers that hold their children elsewhere (a scroll view's
+    // content) override the last three.
     void addChild(Node* child);
-    void addChild(Node* child, int localZOrder);
-    void addChild(Node* child, int localZOrder, int tag);
-    void addChild(Node* child, int localZOrder, const std::string& name);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    virtual void addChild(Node* child, int localZOrder, const std::string& name);
     void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
     void removeChildByName(const std::string& name, bool cleanup = true);

@@ -30,22 +30,34 @@ Vec2 Touch::getStartLocation() const { return Director::getInstance()->convertTo
 
 EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
 
+void EventDispatcher::resetTouch() {
+    touchActive = false;
+    for (EventListener* l : listeners)
+        if (l->getType() == EventListener::Type::TouchOneByOne)
+            static_cast<EventListenerTouchOneByOne*>(l)->claimedTouches.clear();
+}
+
+// A listener removed during a dispatch stays listed until the sweep; adding
+// it again must not list it twice.
+void EventDispatcher::track(EventListener* listener) {
+    listener->registered = true;
+    if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end()) return;
+    listener->retain();
+    listeners.push_back(listener);
+}
+
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node || listener->registered) return;
-    listener->retain();
-    listener->registered = true;
+    track(listener);
     listener->node = node;
     listener->paused = !node->isRunning();
-    listeners.push_back(listener);
     byNode[node].push_back(listener);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
     if (!listener || listener->registered || priority == 0) return;
-    listener->retain();
-    listener->registered = true;
+    track(listener);
     listener->fixedPriority = priority;
-    listeners.push_back(listener);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {

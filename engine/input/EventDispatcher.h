@@ -32,6 +32,8 @@ public:
     void dispatchTouch(TouchPhase phase, int touchId, Vec2 viewPoint);
     void dispatchKey(KeyCode key, bool pressed);
 
+    // Forgets a finger left down (the scene it touched is gone).
+    void resetTouch();
     void setEnabled(bool e) { enabled = e; }
     bool isEnabled() const { return enabled; }
     // The touch being delivered, if a finger is down.
@@ -41,6 +43,7 @@ private:
     std::vector<EventListener*> listenersInOrder(EventListener::Type type) const;
     void collectSceneGraphListeners(Node* node, EventListener::Type type, std::vector<EventListener*>& out) const;
     bool isLive(const EventListener* listener) const;
+    void track(EventListener* listener);
     void sweep();
 
     std::vector<EventListener*> listeners;  // in registration order
