@@ -7,7 +7,8 @@ CRADLE_PACKAGES=(
   nlohmann-json3-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev
-  python3
+  default-jdk-headless
+  python3 python3-pil fonts-dejavu-core espeak-ng lame
 )
 
 cradle_missing_packages() {

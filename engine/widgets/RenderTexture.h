@@ -1,0 +1,69 @@
+#pragma once
+// A picture the game draws into: between begin() and end(), visiting a node
+// draws it and its children onto the texture by the node's transform
+// relative to its own parent, whether the node is in a scene or not. The
+// texture is one pixel per unit with (0, 0) at its bottom-left, and reads
+// back upright (row 0 at the top).
+//
+// In a scene the render texture shows its picture through getSprite(), a
+// child centred on the render texture's position (the node has the
+// picture's size and a centred anchor). Erasing stamps (BlendFunc::ERASE)
+// cut transparent holes into it.
+//
+// The drawing device opens on the first render texture, also headless.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Node.h"
+
+namespace eng {
+
+class Renderer;
+class SdlTextureHandle;
+class Sprite;
+class Texture2D;
+
+class RenderTexture : public Node {
+public:
+    // Opens the drawing device if needed. Without one (the reason is logged)
+    // the render texture stays blank and reads back nothing.
+    static RenderTexture* create(int width, int height);
+    ~RenderTexture() override;
+
+    // Makes this texture the target of Node::visit() until end().
+    void begin();
+    void beginWithClear(float r, float g, float b, float a);
+    // Fills the whole texture; channels 0..1. Works inside or outside
+    // begin()/end().
+    void clear(float r, float g, float b, float a);
+    // Finishes the drawing at once and restores the previous target.
+    void end();
+    bool isDrawing() const { return drawing; }
+
+    Sprite* getSprite() const { return sprite; }
+    Texture2D* getTexture() const { return texture; }
+    int getPixelsWide() const { return width; }
+    int getPixelsHigh() const { return height; }
+
+    // RGBA, width * height * 4 bytes, row 0 at the top.
+    bool readPixels(std::vector<uint8_t>& rgba);
+    // Writes the picture as a PNG without alpha, before returning.
+    bool saveToFile(const std::string& pngPath);
+
+protected:
+    RenderTexture() = default;
+    void initWithSize(int width, int height);
+
+private:
+    bool ensureTarget();
+
+    int width = 0, height = 0;
+    Texture2D* texture = nullptr;
+    Sprite* sprite = nullptr;
+    std::shared_ptr<SdlTextureHandle> target;
+    Renderer* previousRenderer = nullptr;
+    bool drawing = false;
+};
+
+}  // namespace eng

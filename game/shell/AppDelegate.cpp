@@ -1,0 +1,75 @@
+#include "game/shell/AppDelegate.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Director.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/Log.h"
+#include "game/shell/Globals.h"
+#include "game/shell/MainScreen.h"
+#include "game/toolkit/Helpers.h"
+#include "game/toolkit/Plumora.h"
+
+using namespace eng;
+
+void AppDelegate::fitDesignArea(Size frame) {
+    Director* director = Director::getInstance();
+    // A surface without a size yet has no shape: lay out for the design
+    // area itself rather than divide by zero.
+    if (frame.width <= 0 || frame.height <= 0) {
+        frame = {1300, 768};
+        director->setFrameSize(frame.width, frame.height);
+    }
+    const float designRatio = 1300.0f / 768.0f;
+    const float screenRatio = frame.width / frame.height;
+    float w = 1300, h = 768;
+    bool narrower = false;
+    if (screenRatio > designRatio) {
+        w = 1300 * screenRatio / designRatio;
+    } else if (screenRatio < designRatio) {
+        h = 768 * designRatio / screenRatio;
+        narrower = true;
+    }
+    log("final design res width: %4.4f; height: %4.4f; ar: %4.4f;\n", w, h, w / h);
+    WidthAdjust = std::max(0.0f, (w - 1300) * 0.5f);
+    if (narrower || h > 768) {
+        WidthAdjust = 0;
+        director->setDesignResolutionSize(w, 768, ResolutionPolicy::FIXED_WIDTH);
+    } else {
+        director->setDesignResolutionSize(w, h, ResolutionPolicy::FIXED_HEIGHT);
+    }
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    Director* director = Director::getInstance();
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+    fitDesignArea(director->getFrameSize());
+    LevelScreenCurrentPosi = {WidthAdjust + 0, 0};
+    PlayBackgroundMusic("MUSIC.mp3", BgVolume);
+
+    KeyValueStore& store = KeyValueStore::instance();
+    if (!store.getBoolForKey(keys::IsFirstTime)) {
+        store.setBoolForKey(keys::IsFirstTime, true);
+        for (int n = 1; n <= 10; ++n) store.setBoolForKey(keys::WatchAdLevelPrefix + std::to_string(n), false);
+        store.flush();
+    }
+    store.setFloatForKey(keys::AdScaleRatio, 1.0f);
+    store.flush();
+    store.setBoolForKey(keys::isAdLoaded, false);
+    store.flush();
+
+    AudioEngine::instance().setBackgroundMusicVolume(BgVolume);
+    AudioEngine::instance().setEffectsVolume(1.2f);
+
+    Scene* title = MainScreen::createScene();
+    Plumora::showBannerAdsTop();
+    director->runWithScene(title);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }

@@ -1,0 +1,75 @@
+#include "game/shell/Loading_Screen.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/Sprite.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/services/Log.h"
+#include "engine/widgets/ProgressTimer.h"
+#include "engine/widgets/SkeletonAnimation.h"
+#include "game/shell/Globals.h"
+#include "game/shell/RedirectView.h"
+#include "game/toolkit/Helpers.h"
+#include "game/toolkit/Plumora.h"
+
+using namespace eng;
+
+bool Loading_Screen::init() {
+    if (!Layer::init()) return false;
+    Plumora::hideBannerAds();
+    Plumora::showRectangleBanner(4);
+    registerListeners();
+
+    background = createSprite(this, "Loading_BG.png", {650, 384});
+    createSprite(this, "Loading_Character.png", {129, 21600});
+    createSprite(this, "Loading_Text.png", {650, 176});
+    // The bar lies far above the screen; it only keeps the time.
+    Sprite* progressBack = createSprite(this, "Loading_ProgressBack.png", {650, 17600});
+    progressBar = ProgressTimer::create(Sprite::create("Loading_Progress.png"));
+    progressBar->setType(ProgressTimer::Type::BAR);
+    progressBar->setMidpoint({0, 0});
+    progressBar->setBarChangeRate({0, 1});
+    progressBar->setPercentage(0);
+    Size backSize = progressBack->getContentSize();
+    progressBar->setPosition(backSize.width / 2, backSize.height / 2);
+    progressBack->addChild(progressBar);
+
+    SkeletonAnimation* mother = SkeletonAnimation::createWithJsonFile("main screen.json", "main screen.atlas", 1);
+    mother->setPosition(1162, 11);
+    mother->setAnimation(1, "Idle_EB", true);
+    addChild(mother, 3);
+    WaterBubble(this, {650, 0}, 0);
+
+    progressBar->runAction(
+        Sequence::create(ProgressTo::create(6.0f, 100), CallFunc::create([this] { advanceToNextLevel(); })));
+    setPositionX(WidthAdjust);
+    return true;
+}
+
+void Loading_Screen::registerListeners() {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    keyListener = EventListenerKeyboard::create();
+    keyListener->onKeyReleased = [](KeyCode, Event*) {};
+    dispatcher->addEventListenerWithSceneGraphPriority(keyListener, this);
+    keyListener->setEnabled(false);
+    scheduleOnce([this](float) { keyListener->setEnabled(true); }, 1.0f, "enableBackKey");
+
+    touchListener = EventListenerTouchOneByOne::create();
+    touchListener->onTouchBegan = [this](Touch* touch, Event*) {
+        touchLocation = touchInLayer(touch);
+        return true;
+    };
+    touchListener->onTouchMoved = [](Touch*, Event*) {};
+    touchListener->onTouchEnded = [this](Touch* touch, Event*) {
+        touchLocation = touchInLayer(touch);
+        logTouch(touchLocation);
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+}
+
+void Loading_Screen::advanceToNextLevel() {
+    Plumora::showInterstitialAds();
+    ++WhichLevel;
+    log("WhichLevel==%d", WhichLevel);
+    RedirectView(WhichLevel);
+}

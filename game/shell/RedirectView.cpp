@@ -1,0 +1,40 @@
+#include "game/shell/RedirectView.h"
+
+#include "engine/core/Director.h"
+#include "engine/services/Log.h"
+#include "game/mother/Mommy_Eating.h"
+#include "game/mother/SpaView.h"
+#include "game/shell/Globals.h"
+#include "game/shell/LevelScreen.h"
+#include "game/toolkit/Plumora.h"
+
+using namespace eng;
+
+namespace {
+
+// The scene for a level number, or null for a number without a scene.
+Scene* sceneForLevel(int level) {
+    switch (level) {
+    case 0: return LevelScreen::createScene();
+    case 1: return Mommy_Eating::createScene();
+    case 3: return SpaView::createScene();
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void RedirectView(int level) {
+    if (WhichLevel >= 10) {
+        WhichLevel = 1;
+        level = 1;
+    }
+    Plumora::hideRectangleBanner();
+    Plumora::showBannerAdsTop();
+    Scene* scene = sceneForLevel(level);
+    if (!scene) {
+        log("RedirectView: no scene for level %d", level);
+        return;
+    }
+    Director::getInstance()->replaceScene(scene);
+}

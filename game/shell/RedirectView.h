@@ -1,0 +1,5 @@
+#pragma once
+// Shows the scene of a level: 0 is the level map, 1 to 9 the levels. After
+// level 9 (`WhichLevel` 10) the game starts again at level 1. Any other
+// number keeps the running scene.
+void RedirectView(int level);

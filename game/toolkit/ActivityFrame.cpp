@@ -1,0 +1,122 @@
+#include "game/toolkit/ActivityFrame.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/services/Log.h"
+
+namespace {
+
+eng::EventDispatcher& dispatcher() { return *eng::Director::getInstance()->getEventDispatcher(); }
+
+eng::EventListenerKeyboard* idleBackKey() {
+    auto* listener = eng::EventListenerKeyboard::create();
+    listener->onKeyReleased = [](eng::KeyCode, eng::Event*) {};
+    return listener;
+}
+
+}  // namespace
+
+// --- GameLayer ------------------------------------------------------------
+
+std::string GameLayer::className() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(mangled);
+}
+
+eng::Vec2 GameLayer::touchInLayer(const eng::Touch* touch) const { return convertTouchToNodeSpace(touch); }
+
+void GameLayer::logTouch(const eng::Vec2& p) const { eng::log("Vec2(%.0f,%.0f)", p.x, p.y); }
+
+// --- HoldTimerLayer -------------------------------------------------------
+
+void HoldTimerLayer::registerListeners(bool swallowTouches) {
+    Enable_Keyback();
+    touchListener = eng::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(swallowTouches);
+    touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
+    touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    touchListener->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchCancelled(t, e); };
+    dispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+}
+
+void HoldTimerLayer::Touch_Method(float seconds) {
+    if (!holdTimer) return;
+    holdTimer->stopAllActions();
+    holdTimer->runAction(eng::DelayTime::create(seconds));
+}
+
+bool HoldTimerLayer::isHeld() const { return holdTimer && holdTimer->getNumberOfRunningActions() > 0; }
+
+void HoldTimerLayer::Enable_Keyback() { dispatcher().addEventListenerWithSceneGraphPriority(idleBackKey(), this); }
+
+void HoldTimerLayer::onTouchEnded(eng::Touch* touch, eng::Event*) {
+    touchLocation = touchInLayer(touch);
+    logTouch(touchLocation);
+}
+
+void HoldTimerLayer::onTouchCancelled(eng::Touch*, eng::Event*) { eng::log("touch cancelled"); }
+
+// --- ListenerLayer --------------------------------------------------------
+
+void ListenerLayer::scheduleTouchRegister(float delay) {
+    scheduleOnce([this](float) { registerTouch(); }, delay, "registerTouch");
+}
+
+void ListenerLayer::registerTouch(bool swallowTouches) {
+    if (touchListener) return;
+    touchListener = eng::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(swallowTouches);
+    touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
+    touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    touchListener->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchCancelled(t, e); };
+    dispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+
+    keyListener = eng::EventListenerKeyboard::create();
+    keyListener->onKeyReleased = [this](eng::KeyCode key, eng::Event* e) { onKeyReleased(key, e); };
+    dispatcher().addEventListenerWithSceneGraphPriority(keyListener, this);
+}
+
+void ListenerLayer::HoldTouchOFF(float seconds) {
+    DisableTouch();
+    scheduleOnce([this](float) { EnableTouch(); }, seconds, "EnableTouch");
+}
+
+void ListenerLayer::DisableTouch() {
+    if (touchListener) touchListener->setEnabled(false);
+}
+
+void ListenerLayer::EnableTouch() {
+    if (touchListener) touchListener->setEnabled(true);
+}
+
+void ListenerLayer::HoldKeyBackOFF(float seconds) {
+    DisableBackKey();
+    scheduleOnce([this](float) { EnableBackKey(); }, seconds, "EnableBackKey");
+}
+
+void ListenerLayer::DisableBackKey() {
+    if (keyListener) keyListener->setEnabled(false);
+}
+
+void ListenerLayer::EnableBackKey() {
+    if (keyListener) keyListener->setEnabled(true);
+}
+
+bool ListenerLayer::isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
+
+void ListenerLayer::onTouchEnded(eng::Touch* touch, eng::Event*) {
+    touchLocation = touchInLayer(touch);
+    logTouch(touchLocation);
+}

@@ -1,0 +1,143 @@
+#include "game/toolkit/Helpers.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/core/Sprite.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/Random.h"
+#include "engine/widgets/ParticleSystem.h"
+#include "game/shell/Globals.h"
+
+using namespace eng;
+
+namespace {
+
+AudioEngine& audio() { return AudioEngine::instance(); }
+
+// Stops the previous sound of the same kind, then starts the new one.
+void replaceSound(unsigned int& id, const char* file) {
+    audio().stopEffect(id);
+    id = audio().playEffect(file);
+}
+
+}  // namespace
+
+// --- Sprites --------------------------------------------------------------
+
+Sprite* createSprite(Node* parent, const std::string& fileName, Vec2 position) {
+    Sprite* sprite = Sprite::create(fileName);
+    sprite->setPosition(position);
+    parent->addChild(sprite, 0);
+    return sprite;
+}
+
+Sprite* createSprite(Node* parent, const std::string& fileName, Vec2 position, int z) {
+    Sprite* sprite = createSprite(parent, fileName, position);
+    sprite->setLocalZOrder(z);
+    return sprite;
+}
+
+Sprite* createSprite(Node* parent, Texture2D* texture, Vec2 position, int z) {
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(position);
+    parent->addChild(sprite, z);
+    return sprite;
+}
+
+// --- Sounds ---------------------------------------------------------------
+
+void PlaySound(const std::string& fileName) { audio().playEffect(fileName, false, 1.0f, 0.0f, 1.0f); }
+void TapSound() { PlaySound("TapSound.mp3"); }
+void TapButtonSound() { PlaySound("TapSound.mp3"); }
+
+void PlayBackgroundMusic(const std::string& fileName, float volume) {
+    audio().stopBackgroundMusic(false);
+    audio().playBackgroundMusic(fileName, true);
+    audio().setBackgroundMusicVolume(volume);
+}
+
+void AppriciationSound(Node* timer) {
+    if (timer->getNumberOfRunningActions() > 0) return;
+    timer->runAction(DelayTime::create(3.0f));
+    static const char* const praise[] = {
+        "amazing.mp3",   "awesome.mp3",  "beautiful.mp3", "excellent.mp3",
+        "fantastic.mp3", "great.mp3",    "perfect.mp3",   "welldone.mp3",
+        "wonderful.mp3", "you_are_very_telented.mp3", "you_have_got_skills.mp3",
+    };
+    int number = Random::shared().intInclusive(1, 15);
+    if (number <= 11) PlaySound(praise[number - 1]);  // 12 to 15 stay quiet
+}
+
+// --- Motions --------------------------------------------------------------
+
+void ScaleInOutEffect(Node* node) {
+    node->runAction(RepeatForever::create(
+        Sequence::create(ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 1.0f))));
+}
+
+void ScaleInOutEffectOnce(Node* node) {
+    node->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f)));
+}
+
+void ToolEntry(Node* node, Vec2 target, float delay) {
+    node->runAction(Sequence::create(DelayTime::create(delay),
+                                     CallFunc::create([] { replaceSound(SoundEntry, "panel_come.mp3"); }),
+                                     EaseBackOut::create(MoveTo::create(0.5f, target))));
+}
+
+void ToolExit(Node* node, Vec2 target, float delay) {
+    node->runAction(Sequence::create(DelayTime::create(delay),
+                                     CallFunc::create([] { replaceSound(SoundExit, "pop_up_close.mp3"); }),
+                                     EaseBackIn::create(MoveTo::create(0.5f, target))));
+}
+
+void PopupOpen(Node* node, Vec2 /*position*/, float delay) {
+    node->runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([] { PlaySound("panel_come.mp3"); }),
+                                     ScaleTo::create(0.5f, 1.0f)));
+}
+
+void PopupClose(Node* node, Vec2 /*position*/, float delay) {
+    node->runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([] { PlaySound("pop_up_close.mp3"); }),
+                                     ScaleTo::create(0.5f, 0.0f), RemoveSelf::create()));
+}
+
+// --- Particles ------------------------------------------------------------
+
+ParticleSystem* WaterBubble(Node* parent, Vec2 position, int z) {
+    ParticleSystem* bubbles = ParticleSystemQuad::create("flowerFall_Main.plist");
+    bubbles->setPosition(position);
+    parent->addChild(bubbles, z);
+    bubbles->setDuration(-1);
+    return bubbles;
+}
+
+namespace {
+
+const char* toolParticleFor(int level) {
+    switch (level) {
+    case 1: return "ToolCompleteParti5.plist";
+    case 2: return "ToolCompleteParti1.plist";
+    case 3: return "ToolCompleteParti4.plist";
+    case 4: return "ToolCompleteParti6.plist";
+    case 5: return "ToolCompleteParti5.plist";
+    case 6: return "ToolCompleteParti4.plist";
+    case 7: return "ToolCompleteParti1.plist";
+    case 8: return "ToolCompleteParti3.plist";
+    case 9: return "ToolCompleteParti6.plist";
+    default: return "ToolCompleteParti4.plist";
+    }
+}
+
+}  // namespace
+
+ParticleSystem* AddParticle(Node* parent, Vec2 position, bool stopAtOnce, bool removeWhenDone, int z,
+                            bool toolParticle) {
+    // A phase or level ends with the big burst at the bottom centre.
+    const char* file = toolParticle ? toolParticleFor(WhichLevel) : "PhaseComplete1.plist";
+    ParticleSystem* burst = ParticleSystemQuad::create(file);
+    burst->setPosition(toolParticle ? position : Vec2{650, -10});
+    parent->addChild(burst, z);
+    burst->setAutoRemoveOnFinish(removeWhenDone);
+    if (stopAtOnce) burst->stopSystem();
+    PlaySound(toolParticle ? "PARTICLE.mp3" : "cheer.mp3");
+    return burst;
+}

@@ -1,0 +1,90 @@
+#include "game/toolkit/HintAnimation.h"
+
+#include <cmath>
+
+#include "engine/actions/Actions.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Texture2D.h"
+
+using namespace eng;
+
+namespace {
+// "For ever" in the game's own count of tap cycles.
+constexpr unsigned int kEndlessRepeats = 4294967294u;
+}  // namespace
+
+bool HintAnimation::init() {
+    if (!Layer::init()) return false;
+    hand = Sprite::create("Common_Indication_Hand.png");
+    hand->setPosition(1000000, 1000000);
+    hand->setOpacity(0);
+    addChild(hand);
+
+    ring = Sprite::create("Common_Indication_Round.png");
+    ring->setPosition(1000000, 1000000);
+    ring->setOpacity(0);
+    addChild(ring);
+
+    tapHand = Sprite::createWithTexture(hand->getTexture());
+    tapHand->setAnchorPoint({0, 1});
+    tapHand->setVisible(false);
+    addChild(tapHand);
+
+    arrow = Sprite::create("Common_ArrowIndication.png");
+    arrow->setPosition(10000, 10000);
+    addChild(arrow, 20);
+    return true;
+}
+
+void HintAnimation::ShowTapHintHand(Vec2 position, float rotation, float delay) {
+    tapHand->stopAllActions();
+    tapHand->setVisible(false);
+    tapHand->setAnchorPoint({0, 1});
+    tapHand->setRotation(rotation);
+    tapHand->setPosition(position);
+    auto* tap = Sequence::create(ScaleTo::create(0.3f, 0.8f), DelayTime::create(0.1f), ScaleTo::create(0.3f, 1.0f),
+                                 DelayTime::create(0.3f));
+    tapHand->runAction(Sequence::create(DelayTime::create(delay), Show::create(), Repeat::create(tap, kEndlessRepeats)));
+}
+
+void HintAnimation::ShowArrowHint(Vec2 position, float rotation, float delay, int direction) {
+    static const Vec2 offsets[8] = {{0, -15}, {0, 15}, {15, 0}, {-15, 0}, {-15, -15}, {15, 15}, {15, -15}, {-15, 15}};
+    Vec2 offset = direction >= 0 && direction < 8 ? offsets[direction] : Vec2{0, 0};
+    arrow->stopAllActions();
+    arrow->setRotation(rotation);
+    arrowShowing = false;
+    auto* bounce = Sequence::create(MoveTo::create(0.5f, position + offset), MoveTo::create(0.5f, position));
+    arrow->runAction(Sequence::create(DelayTime::create(delay), Place::create(position), CallFunc::create([this, position] {
+                                          arrowShowing = true;
+                                          arrowRest = position;
+                                      }),
+                                      Repeat::create(bounce, kEndlessRepeats)));
+}
+
+void HintAnimation::HideHint() {
+    for (Sprite* s : {hand, ring}) {
+        s->stopAllActions();
+        s->setPosition(10000, 100000);
+        s->setOpacity(0);
+    }
+    arrow->stopAllActions();
+    arrow->setPosition(10000, 10000);
+    arrow->setAnchorPoint({0.5f, 0.5f});
+    arrowShowing = false;
+    tapHand->stopAllActions();
+    tapHand->setPosition(10000, 10000);
+}
+
+void HintAnimation::HideArrowHint() {
+    arrow->stopAllActions();
+    arrow->setPosition(10000, 10000);
+    arrowShowing = false;
+}
+
+// Parked hands sit 10000 units away; anything that far is off screen.
+bool HintAnimation::isTapHandShowing() const {
+    Vec2 p = tapHand->getPosition();
+    return tapHand->isVisible() && std::abs(p.x) < 5000 && std::abs(p.y) < 5000;
+}
+
+Vec2 HintAnimation::tapHandPoint() const { return tapHand->getPosition(); }

@@ -1,0 +1,39 @@
+#pragma once
+// The hint layer a scene lays over its content: a tapping hand that shows
+// what to take, and a bouncing arrow that shows where to use it. Hidden
+// hints are parked far off screen.
+#include "engine/core/Scene.h"
+
+namespace eng {
+class Sprite;
+}
+
+class HintAnimation : public eng::Layer {
+public:
+    bool init() override;
+
+    // The hand's fingertip (its top-left corner) taps at `position`.
+    void ShowTapHintHand(eng::Vec2 position, float rotation, float delay);
+    // The arrow bounces at `position` in one of eight directions (0 down,
+    // 1 up, 2 right, 3 left, 4 down-left, 5 up-right, 6 down-right,
+    // 7 up-left); any other code keeps it still.
+    void ShowArrowHint(eng::Vec2 position, float rotation, float delay, int direction);
+    void HideHint();
+    void HideArrowHint();
+
+    // What the child sees now: a hint is showing once its delay is over
+    // and until it is hidden or shown again.
+    bool isTapHandShowing() const;
+    bool isArrowShowing() const { return arrowShowing; }
+    // The hand's fingertip and the arrow's resting point, in layer space.
+    eng::Vec2 tapHandPoint() const;
+    eng::Vec2 arrowRestPoint() const { return arrowRest; }
+
+private:
+    eng::Sprite* hand = nullptr;
+    eng::Sprite* ring = nullptr;
+    eng::Sprite* tapHand = nullptr;
+    eng::Sprite* arrow = nullptr;
+    bool arrowShowing = false;
+    eng::Vec2 arrowRest;
+};

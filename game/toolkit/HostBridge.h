@@ -1,0 +1,48 @@
+#pragma once
+// The seam between the game and the platform host around it. The game calls
+// static void methods of the host's Java classes (the ad SDK's bridge class
+// and the host activity); on Android these go through JNI, on the desktop to
+// a stand-in that records them and shows what a player would see.
+//
+// The host's own calls into the game (pause, resume, the earned reward) may
+// arrive on a host thread; the functions at the end of this header are safe
+// to call from any thread.
+#include <optional>
+#include <string>
+#include <variant>
+
+struct HostCall {
+    enum class Receiver { AdSdk, HostActivity };
+    Receiver receiver = Receiver::AdSdk;
+    std::string method;     // e.g. "bannerAdTop"
+    std::string signature;  // "()V", "(I)V" or "(Ljava/lang/String;)V"
+    std::variant<std::monostate, int, std::string> argument;
+
+    // "bannerAdTop", "showRectangleBanner 4", "ShareDialog Image_Save.png".
+    std::string describe() const;
+};
+
+class HostBridge {
+public:
+    virtual ~HostBridge() = default;
+    // Calls one static void method; a method the host lacks is skipped
+    // silently.
+    virtual void callStaticVoid(const HostCall& call) = 0;
+
+    // The host in use; calls are dropped while none is installed.
+    static void install(HostBridge* host);
+    static HostBridge* current();
+    static void call(const HostCall& call);
+};
+
+// --- The host's calls into the game (any thread) --------------------------
+
+// The ad activity pauses and resumes the main loop; both take effect on the
+// main thread, between frames.
+void hostPause();
+void hostResume();
+// The ad SDK's rewarded-ad callbacks.
+void hostRewardAdLoaded();
+void hostRewardAdFailedToLoad();
+// Writes "WatchAdShowSuccessFully" = true and flushes; the playroom polls it.
+void hostUserEarnedReward();

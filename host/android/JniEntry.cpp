@@ -1,0 +1,59 @@
+#include "host/android/JniEntry.h"
+
+#include <jni.h>
+
+#include <atomic>
+
+#include "engine/services/Log.h"
+#include "game/shell/AppDelegate.h"
+#include "game/toolkit/HostBridge.h"
+#include "host/android/JniHost.h"
+
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
+namespace {
+std::atomic<AppDelegate*> appDelegate{nullptr};
+
+void logLoaded() {
+#ifdef __ANDROID__
+    __android_log_print(ANDROID_LOG_DEBUG, "main", "the game library is loaded");
+#else
+    eng::log("main: the game library is loaded");
+#endif
+}
+}  // namespace
+
+AppDelegate* loadedAppDelegate() { return appDelegate; }
+
+// Once per class loader that loads the library. The delegate starts the
+// game later, when the engine has a surface.
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+    logLoaded();
+    // Both live as long as the process: static destructors may run after
+    // the VM is gone.
+    static AppDelegate* const delegate = new AppDelegate;
+    static JniHost* const host = new JniHost(env);
+    appDelegate = delegate;
+    HostBridge::install(host);
+    return JNI_VERSION_1_6;
+}
+
+// The host's calls: static natives of com.cradle.game.AdActivity and
+// com.cradle.game.RewardedAd, made from the host's threads.
+extern "C" {
+JNIEXPORT void JNICALL Java_com_cradle_game_AdActivity_Pause(JNIEnv*, jclass) { hostPause(); }
+JNIEXPORT void JNICALL Java_com_cradle_game_AdActivity_Resume(JNIEnv*, jclass) { hostResume(); }
+JNIEXPORT void JNICALL Java_com_cradle_game_RewardedAd_PlumoraOnRewardADLoaded(JNIEnv*, jclass) {
+    hostRewardAdLoaded();
+}
+JNIEXPORT void JNICALL Java_com_cradle_game_RewardedAd_PlumoraOnRewardAdFailedToLoad(JNIEnv*, jclass) {
+    hostRewardAdFailedToLoad();
+}
+JNIEXPORT void JNICALL Java_com_cradle_game_RewardedAd_PlumoraOnUserEarnedReward(JNIEnv*, jclass) {
+    hostUserEarnedReward();
+}
+}

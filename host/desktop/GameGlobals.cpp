@@ -1,0 +1,109 @@
+#include "host/desktop/GameGlobals.h"
+
+#include <cmath>
+#include <functional>
+
+#include "game/shell/Globals.h"
+#include "host/desktop/TextFormat.h"
+
+namespace {
+
+enum class Kind { Whole, Bool, Real, Point };
+
+struct Global {
+    const char* name;
+    Kind kind;
+    std::function<std::vector<double>()> read;
+};
+
+const std::vector<Global>& table() {
+    static const std::vector<Global> globals = {
+        {"WhichLevel", Kind::Whole, [] { return std::vector<double>{double(WhichLevel)}; }},
+        {"music", Kind::Bool, [] { return std::vector<double>{music ? 1.0 : 0.0}; }},
+        {"BgVolume", Kind::Real, [] { return std::vector<double>{BgVolume}; }},
+        {"WidthAdjust", Kind::Real, [] { return std::vector<double>{WidthAdjust}; }},
+        {"LevelScreenCurrentPosi", Kind::Point,
+         [] { return std::vector<double>{LevelScreenCurrentPosi.x, LevelScreenCurrentPosi.y}; }},
+        {"isMainScreen", Kind::Bool, [] { return std::vector<double>{isMainScreen ? 1.0 : 0.0}; }},
+        {"babyPlayingItem", Kind::Whole, [] { return std::vector<double>{double(babyPlayingItem)}; }},
+        {"WhichJuice", Kind::Whole, [] { return std::vector<double>{double(WhichJuice)}; }},
+        {"SoundEntry", Kind::Whole, [] { return std::vector<double>{double(SoundEntry)}; }},
+        {"SoundExit", Kind::Whole, [] { return std::vector<double>{double(SoundExit)}; }},
+    };
+    return globals;
+}
+
+const Global* findGlobal(const std::string& name) {
+    for (const Global& g : table())
+        if (name == g.name) return &g;
+    return nullptr;
+}
+
+std::string render(const Global& g) {
+    std::vector<double> v = g.read();
+    switch (g.kind) {
+    case Kind::Whole: return std::to_string(static_cast<long long>(v[0]));
+    case Kind::Bool: return v[0] != 0 ? "true" : "false";
+    case Kind::Real: return fixed2(v[0]);
+    case Kind::Point: return fixed2(v[0]) + "," + fixed2(v[1]);
+    }
+    return {};
+}
+
+// The numbers an expected value stands for; empty when it has the wrong form.
+std::vector<double> expectedNumbers(Kind kind, const std::string& text) {
+    if (kind == Kind::Bool) {
+        if (text == "true") return {1};
+        if (text == "false") return {0};
+        return {};
+    }
+    if (kind == Kind::Point) {
+        size_t comma = text.find(',');
+        if (comma == std::string::npos) return {};
+        auto x = parseNumber(std::string_view(text).substr(0, comma));
+        auto y = parseNumber(std::string_view(text).substr(comma + 1));
+        if (!x || !y) return {};
+        return {*x, *y};
+    }
+    auto n = parseNumber(text);
+    return n ? std::vector<double>{*n} : std::vector<double>{};
+}
+
+std::string knownNames() {
+    std::string names;
+    for (const Global& g : table()) names += (names.empty() ? "" : ", ") + std::string(g.name);
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> currentGlobals() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const Global& g : table()) out.emplace_back(g.name, render(g));
+    return out;
+}
+
+std::string checkGlobalValue(const std::string& name, const std::string& value) {
+    const Global* g = findGlobal(name);
+    if (!g) return "unknown global \"" + name + "\"; the globals are " + knownNames();
+    if (!expectedNumbers(g->kind, value).empty()) return {};
+    switch (g->kind) {
+    case Kind::Bool: return name + " is true or false, not \"" + value + "\"";
+    case Kind::Point: return name + " is written X,Y (such as -32.67,0), not \"" + value + "\"";
+    default: return name + " is a number, not \"" + value + "\"";
+    }
+}
+
+GlobalComparison compareGlobal(const std::string& name, const std::string& expected) {
+    GlobalComparison result;
+    const Global* g = findGlobal(name);
+    if (!g) return result;
+    result.actual = render(*g);
+    std::vector<double> want = expectedNumbers(g->kind, expected);
+    std::vector<double> have = g->read();
+    if (want.size() != have.size()) return result;
+    result.equal = true;
+    for (size_t i = 0; i < want.size(); ++i)
+        if (std::abs(want[i] - have[i]) > 0.005 + 1e-9) result.equal = false;
+    return result;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The headless game: starts the game as the windowed host does, but on a
+// virtual clock of exact 1/60 s frames, and plays an automation script
+// against it (docs/automation-guide.md). Nothing is drawn unless a
+// screenshot is asked for, so game time runs far faster than real time.
+#include <chrono>
+#include <iosfwd>
+#include <string>
+
+#include "engine/core/Types.h"
+#include "game/shell/AppDelegate.h"
+#include "host/desktop/LaunchOptions.h"
+#include "host/desktop/RecordingHost.h"
+#include "host/desktop/ScriptCommand.h"
+#include "host/desktop/TempFolder.h"
+
+class ScriptSource;
+
+class HeadlessRunner {
+public:
+    // `binaryFolder` holds the placeholder asset pack.
+    HeadlessRunner(LaunchOptions options, std::string binaryFolder, std::ostream& out, std::ostream& err);
+    ~HeadlessRunner();
+    HeadlessRunner(const HeadlessRunner&) = delete;
+    HeadlessRunner& operator=(const HeadlessRunner&) = delete;
+
+    // Plays the script; the exit status: 0 all done, 1 an expect failed,
+    // 2 an unreadable script, a bad line or an engine fault.
+    int run();
+
+private:
+    enum class Outcome { Done, CheckFailed, Stop };
+
+    bool prepareFolders();
+    void startGame();
+    void endGame();
+    // Carries on in a fresh process that takes over after `line`; returns
+    // only when that cannot be done, saying why.
+    std::string restartProcess(int line);
+
+    int playFile(ScriptSource& source);
+    int playStream(ScriptSource& source);
+    Outcome runCommand(const ScriptCommand& command);
+    // Carries out one command; for a check that fails, says why.
+    std::string execute(const ScriptCommand& command);
+    void reportBadLine(int line, const std::string& problem);
+    int finish(int status);
+
+    // Time and input.
+    void advanceFrames(long long count);
+    void touch(int phase, eng::Vec2 world);
+    void rub(const ScriptCommand& command);
+
+    // Queries and checks.
+    void printScene();
+    void printFind(const std::string& image);
+    void printHints();
+    void printPopups();
+    void printStore();
+    void printGlobals();
+    void printHostCalls();
+    void printSounds();
+    void printLog();
+    void printDump();
+    void saveScreenshot(const std::string& file);
+    std::string check(const ScriptCommand& command);
+
+    LaunchOptions options;
+    std::string binaryFolder;
+    std::ostream& out;
+    std::ostream& err;
+    TempFolder temp;
+    std::string storePath;
+    std::string scriptName;
+
+    AppDelegate app;
+    RecordingHost host;
+    bool gameRunning = false;
+
+    bool fingerDown = false;
+    eng::Vec2 fingerAt;
+    int failures = 0;
+    long long framesPlayed = 0;
+    std::chrono::steady_clock::time_point startedAt;
+};

@@ -1,0 +1,168 @@
+#include "host/desktop/LaunchOptions.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "host/desktop/TextFormat.h"
+
+namespace {
+
+// "1920x1080" with both sides positive.
+bool parseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto w = parseInteger(std::string_view(text).substr(0, x));
+    auto h = parseInteger(std::string_view(text).substr(x + 1));
+    if (!w || !h || *w <= 0 || *h <= 0 || *w > 16384 || *h > 16384) return false;
+    width = static_cast<int>(*w);
+    height = static_cast<int>(*h);
+    return true;
+}
+
+struct Cursor {
+    const std::vector<std::string>& arguments;
+    size_t index = 0;
+    // The value of "--name=value", or else the next argument.
+    std::optional<std::string> inlineValue;
+
+    bool done() const { return index >= arguments.size(); }
+};
+
+std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& o) {
+    auto takeValue = [&](std::string& value) -> bool {
+        if (cursor.inlineValue) {
+            value = *cursor.inlineValue;
+            return true;
+        }
+        if (cursor.done()) return false;
+        value = cursor.arguments[cursor.index++];
+        return true;
+    };
+    auto flag = [&](bool& target) -> std::string {
+        if (cursor.inlineValue) return name + " takes no value";
+        target = true;
+        return {};
+    };
+
+    if (name == "--help" || name == "-h") return flag(o.help);
+    if (name == "--headless") return flag(o.headless);
+    if (name == "--ack") return flag(o.ack);
+    if (name == "--timing") return flag(o.timing);
+
+    std::string value;
+    if (name == "--resume" || name == "--temp-folder") {
+        if (!takeValue(value) || value.empty()) return name + " needs a value";
+        if (name == "--temp-folder") {
+            o.carried.tempFolder = value;
+            return {};
+        }
+        o.carried.active = true;
+        char tail = 0;
+        if (std::sscanf(value.c_str(), "%d,%d,%lld,%lld%c", &o.carried.afterLine, &o.carried.failures,
+                        &o.carried.frames, &o.carried.micros, &tail) != 4 ||
+            o.carried.afterLine < 0 || o.carried.failures < 0)
+            return "--resume wants LINE,FAILURES,FRAMES,MICROSECONDS (it is written by restart)";
+        return {};
+    }
+    if (name == "--size" || name == "--seed" || name == "--store" || name == "--assets" || name == "--level" ||
+        name == "--script") {
+        if (!takeValue(value)) return name + " needs a value";
+    } else {
+        return "unknown option " + name;
+    }
+
+    if (name == "--size") {
+        if (!parseSize(value, o.frameWidth, o.frameHeight))
+            return "--size wants WIDTHxHEIGHT in pixels, such as 1920x1080 (got \"" + value + "\")";
+    } else if (name == "--seed") {
+        auto seed = parseInteger(value);
+        if (!seed || *seed < 0 || *seed > std::numeric_limits<uint32_t>::max())
+            return "--seed wants a whole number from 0 to 4294967295 (got \"" + value + "\")";
+        o.seed = static_cast<uint32_t>(*seed);
+    } else if (name == "--level") {
+        auto level = parseInteger(value);
+        if (!level || *level < 0 || *level > 1000) return "--level wants a level number, 0 for the level map (got \"" + value + "\")";
+        o.level = static_cast<int>(*level);
+    } else if (value.empty()) {
+        return name + " needs a non-empty value";
+    } else if (name == "--store") {
+        o.storeFile = value;
+    } else if (name == "--assets") {
+        o.assetFolder = value;
+    } else {
+        o.scriptFile = value;
+    }
+    return {};
+}
+
+// Checks that only make sense once every option is known.
+std::string checkCombination(const LaunchOptions& o) {
+    if (o.help) return {};
+    if (o.headless && o.scriptFile.empty()) return "--headless needs --script FILE (or --script - for standard input)";
+    if (!o.headless && !o.scriptFile.empty()) return "--script works only with --headless";
+    if (!o.headless && o.ack) return "--ack works only with --headless";
+    if (!o.headless && o.timing) return "--timing works only with --headless";
+    return {};
+}
+
+}  // namespace
+
+ParsedOptions parseLaunchOptions(const std::vector<std::string>& arguments) {
+    ParsedOptions parsed;
+    Cursor cursor{arguments, 0, std::nullopt};
+    while (!cursor.done()) {
+        std::string name = arguments[cursor.index++];
+        cursor.inlineValue.reset();
+        if (name.rfind("--", 0) == 0) {
+            size_t equals = name.find('=');
+            if (equals != std::string::npos) {
+                cursor.inlineValue = name.substr(equals + 1);
+                name.resize(equals);
+            }
+        } else if (name != "-h") {
+            parsed.error = "unexpected argument \"" + name + "\" (options start with --)";
+            return parsed;
+        }
+        size_t first = cursor.index - 1;
+        parsed.error = applyOption(name, cursor, parsed.options);
+        if (!parsed.error.empty()) return parsed;
+        if (name != "--resume" && name != "--temp-folder")
+            for (size_t i = first; i < cursor.index; ++i) parsed.options.userArguments.push_back(arguments[i]);
+    }
+    parsed.error = checkCombination(parsed.options);
+    return parsed;
+}
+
+std::vector<std::string> carriedArguments(const LaunchOptions::Carried& c) {
+    std::vector<std::string> args = {"--resume", std::to_string(c.afterLine) + "," + std::to_string(c.failures) + "," +
+                                                     std::to_string(c.frames) + "," + std::to_string(c.micros)};
+    if (!c.tempFolder.empty()) {
+        args.push_back("--temp-folder");
+        args.push_back(c.tempFolder);
+    }
+    return args;
+}
+
+std::string usageText(const std::string& program) {
+    return "Usage:\n"
+           "  " + program + " [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N]\n"
+           "  " + program + " --headless [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N]\n"
+           "         --script FILE [--ack] [--timing]\n"
+           "\n"
+           "Options:\n"
+           "  --headless     no window and no audio device; time advances only as the script says\n"
+           "  --script FILE  the automation script to play (headless only); - reads standard input\n"
+           "  --ack          print \"ok\" or \"fail MESSAGE\" after each script command (headless only)\n"
+           "  --timing       print on stderr how much faster than real time the script ran (headless only)\n"
+           "  --size WxH     frame size in pixels (default 1920x1080)\n"
+           "  --seed N       seed of the shared random generator (default 1)\n"
+           "  --store FILE   persistent store file (default: a fresh temporary store deleted at exit)\n"
+           "  --assets DIR   asset folder searched before the placeholder pack, replacing it file by file\n"
+           "  --level N      start at level N (0 is the level map) instead of the title screen\n"
+           "  --help, -h     show this help\n"
+           "  --resume STATE, --temp-folder DIR\n"
+           "                 internal: written by the script command restart for the game that takes over\n"
+           "\n"
+           "Without --headless the game opens a window. Exit status: 0 done, 1 an expect failed,\n"
+           "2 a bad command line, script line or engine fault. See docs/automation-guide.md.\n";
+}

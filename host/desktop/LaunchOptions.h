@@ -1,0 +1,54 @@
+#pragma once
+// The command line of the desktop game: the window mode (the default) and
+// the headless mode that plays a script on a virtual clock. Parsing never
+// exits; it returns what was asked or a message saying what is wrong.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct LaunchOptions {
+    bool headless = false;
+    bool help = false;
+    int frameWidth = 1920;
+    int frameHeight = 1080;
+    uint32_t seed = 1;
+    // Empty: a fresh temporary store, deleted at exit.
+    std::string storeFile;
+    // Empty: only the placeholder pack beside the binary.
+    std::string assetFolder;
+    // Set: route to this level instead of staying on the title screen.
+    std::optional<int> level;
+    // "-" reads standard input.
+    std::string scriptFile;
+    bool ack = false;
+    // Prints how fast the script ran compared with real time.
+    bool timing = false;
+
+    // What a `restart` hands to the game that takes over (internal options).
+    struct Carried {
+        bool active = false;
+        int afterLine = 0;       // the restart line; the script goes on after it
+        int failures = 0;        // expects failed so far
+        long long frames = 0;    // for --timing
+        long long micros = 0;    // real time so far, for --timing
+        std::string tempFolder;  // the run's temporary folder, kept
+    } carried;
+    // The command line without the internal options, to start again with.
+    std::vector<std::string> userArguments;
+};
+
+struct ParsedOptions {
+    LaunchOptions options;
+    // Empty when the command line is good.
+    std::string error;
+};
+
+// `arguments` excludes the program name.
+ParsedOptions parseLaunchOptions(const std::vector<std::string>& arguments);
+
+// The internal options that hand `carried` to the restarted game.
+std::vector<std::string> carriedArguments(const LaunchOptions::Carried& carried);
+
+// One line per option of both modes.
+std::string usageText(const std::string& programName);

@@ -1,0 +1,37 @@
+#pragma once
+// Where script lines come from: a whole file, read and checked before the
+// first line runs, or standard input, read one line at a time as it
+// arrives. Standard input is read without buffering ahead, so lines that
+// have not been carried out yet stay in the pipe for the game that takes
+// over after a restart.
+#include <optional>
+#include <string>
+#include <vector>
+
+class ScriptSource {
+public:
+    // "-" is standard input. Check `error()` after construction.
+    explicit ScriptSource(const std::string& name);
+
+    const std::string& error() const { return readError; }
+    // The name messages use: the file as given, or "stdin".
+    const std::string& displayName() const { return shownName; }
+    // The next line, or nothing at the end.
+    std::optional<std::string> nextLine();
+    // Number of the line nextLine() gave last (1-based).
+    int lineNumber() const { return lastLine; }
+    // Standard input, read as lines arrive.
+    bool isStream() const { return fromStdin; }
+    // Every line of a file script (empty for standard input).
+    const std::vector<std::string>& fileLines() const { return lines; }
+    // Moves past lines up to `line` (a restarted file script goes on after
+    // the restart line; standard input is already past it).
+    void skipTo(int line);
+
+private:
+    bool fromStdin = false;
+    std::string shownName;
+    std::string readError;
+    std::vector<std::string> lines;
+    int lastLine = 0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// A private folder under the system's temporary directory, removed with
+// everything in it when the owner lets go, unless it was handed on.
+#include <string>
+
+class TempFolder {
+public:
+    TempFolder() = default;
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // Makes a fresh folder; false (with `error`) when that fails.
+    bool create(std::string& error);
+    // Takes over a folder made earlier (by the process before a restart).
+    void adopt(const std::string& folder) { path = folder; }
+    // Keeps the folder past this owner.
+    void release() { path.clear(); }
+    const std::string& folder() const { return path; }
+
+private:
+    std::string path;
+};

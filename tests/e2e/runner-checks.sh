@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# Checks of the headless runner itself: exit statuses and messages, --ack,
+# driving the game through a pipe, the command line, the store file and the
+# asset folder.
+#
+#   runner-checks.sh CRADLE CASE
+set -u
+cradle=$1
+case_name=$2
+
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $case_name: $*"
+    for f in "$work"/out "$work"/err; do
+        [ -f "$f" ] && { echo "--- $(basename "$f"):"; cat "$f"; }
+    done
+    exit 1
+}
+
+# Runs the game on a script given on stdin of this function; sets $status.
+play() {
+    cat >"$work/script"
+    "$cradle" --headless "$@" --script "$work/script" >"$work/out" 2>"$work/err"
+    status=$?
+}
+
+expect_status() { [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"; }
+expect_out() { grep -qxF -- "$1" "$work/out" || fail "stdout lacks the line \"$1\""; }
+expect_err() { grep -qF -- "$1" "$work/err" || fail "stderr lacks \"$1\""; }
+
+case_failing_expect() {
+    play <<'EOF'
+echo before
+expect scene Nowhere
+echo after
+expect global WhichLevel 1
+EOF
+    expect_status 1
+    expect_err "line 2: expect scene Nowhere failed: the scene is MainScreen"
+    # The run goes on after a failed check.
+    expect_out "after"
+}
+
+case_unknown_command() {
+    play <<'EOF'
+echo before
+# a comment
+
+jump 3 4
+EOF
+    expect_status 2
+    expect_err "line 4: unknown command \"jump\""
+    # A file is checked before anything runs.
+    grep -q before "$work/out" && fail "a line ran although the script has a bad line"
+    true
+}
+
+case_bad_arguments() {
+    for line in "tap 1" "wait -1" "frames 1.5" "drag 1 2 3 4 0" "expect global WhichLevel many" \
+        "expect global Nothing 1" "expect global music yes" "key home" "scene now"; do
+        play < <(printf 'echo x\n%s\n' "$line")
+        expect_status 2
+        expect_err "line 2: "
+    done
+    play < <(printf 'tap 1\n')
+    expect_err "usage: tap X Y"
+}
+
+case_ack() {
+    play --ack <<'EOF'
+scene
+
+expect scene LevelScreen
+# comments get no answer
+expect global music true
+EOF
+    expect_status 1
+    printf 'scene MainScreen\nok\nfail line 3: expect scene LevelScreen failed: the scene is MainScreen\nok\n' >"$work/want"
+    diff "$work/want" "$work/out" >/dev/null || fail "--ack output differs from $(cat "$work/want")"
+}
+
+# A program asks, reads the answer up to "ok", then asks again: each line
+# must be carried out as soon as it arrives, also across a restart.
+case_stdin_pipe() {
+    coproc GAME { "$cradle" --headless --ack --script - 2>"$work/err"; }
+    ask() {
+        printf '%s\n' "$1" >&"${GAME[1]}"
+        answer=()
+        while IFS= read -r -t 30 reply <&"${GAME[0]}"; do
+            [ "$reply" = ok ] && return 0
+            case "$reply" in fail*) return 1 ;; esac
+            answer+=("$reply")
+        done
+        fail "no answer to \"$1\""
+    }
+    ask "scene"
+    [ "${answer[*]}" = "scene MainScreen" ] || fail "scene answered \"${answer[*]}\""
+    ask "tap 805.67 281"
+    ask "wait 1"
+    ask "scene"
+    [ "${answer[*]}" = "scene LevelScreen" ] || fail "after Play: \"${answer[*]}\""
+    ask "restart"
+    ask "scene"
+    [ "${answer[*]}" = "scene MainScreen" ] || fail "after restart: \"${answer[*]}\""
+    ask "expect scene LevelScreen" && fail "a failing check answered ok"
+    exec {GAME[1]}>&-
+    wait "$GAME_PID"
+    status=$?
+    expect_status 1
+}
+
+case_stdin_lines() {
+    printf 'scene\nrestart\n\nscene\necho done' | "$cradle" --headless --script - >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 0
+    printf 'scene MainScreen\nscene MainScreen\ndone\n' >"$work/want"
+    diff "$work/want" "$work/out" >/dev/null || fail "unexpected output"
+}
+
+case_command_line() {
+    "$cradle" --help >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 0
+    for option in --headless --script --ack --size --seed --store --assets --level --help; do
+        grep -q -- "^  $option" "$work/out" || fail "--help does not describe $option"
+    done
+    for bad in "--size 100" "--size 0x10" "--seed -1" "--level x" "--frobnicate" "--headless" \
+        "--script x" "--headless --script"; do
+        # shellcheck disable=SC2086  # the options are meant to split
+        "$cradle" $bad >"$work/out" 2>"$work/err"
+        status=$?
+        expect_status 2
+        [ -s "$work/err" ] || fail "\"$bad\" gave no message"
+    done
+    "$cradle" --headless --script "$work/missing.script" >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 2
+    expect_err "cannot read script"
+    # --name=value works as well as --name value.
+    play --size=1300x768 < <(printf 'expect global WidthAdjust 0\n')
+    expect_status 0
+}
+
+# A store written by an earlier run: the flags seeded then are kept, and
+# the seeding is not repeated; the two ad settings are rewritten.
+case_later_start() {
+    printf '{"IsFirstTime": true, "WatchAdLevel3": true, "AdScaleRatio": 2.5, "isAdLoaded": true}' \
+        >"$work/store.json"
+    play --store "$work/store.json" <<'EOF'
+expect store IsFirstTime true
+expect store WatchAdLevel3 true
+expect store AdScaleRatio 1
+expect store isAdLoaded false
+store
+reward
+EOF
+    expect_status 0
+    grep -q WatchAdLevel1 "$work/out" && fail "a later start seeded WatchAdLevel1 again"
+    play --store "$work/store.json" <<'EOF'
+expect store WatchAdShowSuccessFully true
+expect store WatchAdLevel3 true
+EOF
+    expect_status 0
+}
+
+# A real asset folder goes before the placeholder pack, file by file.
+case_asset_folder() {
+    pack=$(dirname "$cradle")/assets
+    [ -f "$pack/LS_BG.png" ] || fail "no placeholder pack at $pack"
+    mkdir "$work/real"
+    cp "$pack/LS_BG.png" "$work/real/LS_home.png"
+    play --level 0 --assets "$work/real" <<'EOF'
+find LS_home.png
+find LS_Level1_1.png
+EOF
+    expect_status 0
+    # The replaced picture has the landscape's size; the others are the pack's.
+    grep -q '^node LS_home.png .* 2484.00 768.00 ' "$work/out" || fail "LS_home.png not replaced"
+    grep -q '^node LS_Level1_1.png .* 2484.00 ' "$work/out" && fail "LS_Level1_1.png replaced too"
+    play --assets "$work/nowhere" </dev/null
+    expect_status 2
+}
+
+case_level_option() {
+    play --level 0 <<'EOF'
+expect scene LevelScreen
+expect global WhichLevel 1
+EOF
+    expect_status 0
+}
+
+case_screenshot_and_dump() {
+    play --size 640x360 <<EOF
+screenshot $work/title.png
+dump
+EOF
+    expect_status 0
+    [ "$(head -c 8 "$work/title.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "not a PNG"
+    # Width and height of the image header: the frame size.
+    [ "$(od -An -j16 -N8 -tu1 "$work/title.png" | tr -s ' ')" = " 0 0 2 128 0 0 1 104" ] ||
+        fail "the screenshot is not 640 x 360"
+    grep -q '^{"class":"Scene",.*"children":\[{"class":"MainScreen",' "$work/out" || fail "dump lacks the title layer"
+}
+
+"case_${case_name//-/_}"
+echo "ok: $case_name"

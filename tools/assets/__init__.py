@@ -1,0 +1,1 @@
+"""The placeholder asset pack: manifest reading and the makers of each kind."""

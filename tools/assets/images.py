@@ -1,0 +1,587 @@
+"""Placeholder pictures: a shape by role, a colour by name, the name on top.
+
+Shapes are drawn at twice the size and scaled down, so their edges are
+smooth; the label is drawn afterwards at full size so it stays crisp. Every
+picture is RGBA and transparent outside its shape.
+"""
+import glob
+import io
+import math
+import os
+import random
+import re
+
+from PIL import Image, ImageChops, ImageDraw, ImageFont
+
+from . import colours
+
+SUPERSAMPLE = 2
+TIP_COLOUR = (230, 30, 40)
+MIN_FONT = 7
+# Shapes that 'mixed' picks from, by name.
+MIXED_SHAPES = ("round", "circle", "star", "triangle", "diamond", "heart", "ellipse", "blob")
+
+_FONT_CANDIDATES = (
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+)
+
+
+def _find_font():
+    for path in _FONT_CANDIDATES:
+        if os.path.exists(path):
+            return path
+    found = sorted(glob.glob("/usr/share/fonts/**/*.ttf", recursive=True))
+    preferred = [p for p in found if "DejaVuSans" in os.path.basename(p)]
+    return (preferred or found or [None])[0]
+
+
+_FONT_PATH = _find_font()
+_font_cache = {}
+
+
+def font_description():
+    return _FONT_PATH or "Pillow's built-in font"
+
+
+def _font(size):
+    if size not in _font_cache:
+        if _FONT_PATH:
+            _font_cache[size] = ImageFont.truetype(_FONT_PATH, size)
+        else:
+            try:
+                _font_cache[size] = ImageFont.load_default(size)  # Pillow 10.1 and later
+            except TypeError:
+                _font_cache[size] = ImageFont.load_default()
+    return _font_cache[size]
+
+
+# --- Labels -----------------------------------------------------------------
+
+def _tokens(text):
+    """Pieces a label may break after: '_', '-', ' ', and a lower-to-upper step."""
+    pieces = re.findall(r"[^_\- ]+[_\- ]*|[_\- ]+", text)
+    out = []
+    for piece in pieces:
+        out.extend(p for p in re.split(r"(?<=[a-z0-9])(?=[A-Z])", piece) if p)
+    return out
+
+
+def _text_width(draw, text, font, stroke):
+    x0, _, x1, _ = draw.textbbox((0, 0), text, font=font, stroke_width=stroke)
+    return x1 - x0
+
+
+def _wrap(draw, tokens, font, stroke, max_width):
+    lines, line = [], ""
+    for token in tokens:
+        trial = line + token
+        if line and _text_width(draw, trial, font, stroke) > max_width:
+            lines.append(line)
+            line = token
+        else:
+            line = trial
+    if line:
+        lines.append(line)
+    return [l.strip("_- ") or l for l in lines]
+
+
+def _fit_label(text, box_w, box_h):
+    """The largest font and line breaks that fit the text in the box, or None."""
+    probe = ImageDraw.Draw(Image.new("L", (1, 1)))
+    tokens = _tokens(text)
+    size = max(MIN_FONT, min(int(box_h * 0.5), int(box_w * 0.45), 64))
+    while size >= MIN_FONT:
+        font = _font(size)
+        stroke = max(1, size // 12)
+        lines = _wrap(probe, tokens, font, stroke, box_w)
+        line_h = size * 1.12 + 2 * stroke
+        widest = max(_text_width(probe, l, font, stroke) for l in lines)
+        if widest <= box_w and line_h * len(lines) <= box_h:
+            return font, stroke, lines, line_h
+        if not _FONT_PATH:
+            return font, stroke, lines, line_h  # the built-in font has one size
+        size = size - 1 if size <= 16 else int(size * 0.9)
+    return None
+
+
+def _draw_label(img, text, box, fill_rgb, rotate=False):
+    """Writes `text` centred in `box` (x0, y0, x1, y1) of `img`, shrunk to fit."""
+    x0, y0, x1, y1 = box
+    w, h = int(x1 - x0), int(y1 - y0)
+    if rotate:
+        w, h = h, w
+    if w < 10 or h < MIN_FONT:
+        return False
+    fitted = _fit_label(text, w, h)
+    if fitted is None:
+        return False
+    font, stroke, lines, line_h = fitted
+    layer = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(layer)
+    ink, outline = colours.text_colours(fill_rgb)
+    top = (h - line_h * len(lines)) / 2 + line_h / 2
+    for i, line in enumerate(lines):
+        # Centred by the line's measured box: the built-in font knows no anchors.
+        bx0, by0, bx1, by1 = draw.textbbox((0, 0), line, font=font, stroke_width=stroke)
+        at = (w / 2 - (bx0 + bx1) / 2, top + i * line_h - (by0 + by1) / 2)
+        draw.text(at, line, font=font, fill=ink + (255,), stroke_width=stroke, stroke_fill=outline + (255,))
+    if rotate:
+        layer = layer.transpose(Image.Transpose.ROTATE_90)
+    holder = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    holder.paste(layer, (int(x0), int(y0)))
+    img.alpha_composite(holder)
+    return True
+
+
+# --- Shapes -------------------------------------------------------------------
+# Each shape draws on a canvas of the supersampled size and returns the box
+# (x0, y0, x1, y1) where its label goes, in canvas pixels.
+
+class Canvas:
+    def __init__(self, w, h, fill, edge, opts):
+        self.w, self.h = w, h
+        self.img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        self.draw = ImageDraw.Draw(self.img)
+        self.fill, self.edge, self.opts = fill, edge + (255,), opts
+        self.m = min(w, h)
+        self.ew = max(SUPERSAMPLE, round(self.m * 0.04))  # outline width
+
+    def band(self, default):
+        return max(2 * self.ew, round(self.m * float(self.opts.get("band", default))))
+
+    def clear(self, xy, ellipse=False, radius=0):
+        none = (0, 0, 0, 0)
+        if ellipse:
+            self.draw.ellipse(xy, fill=none)
+        else:
+            self.draw.rounded_rectangle(xy, radius, fill=none)
+
+    def outlined_polygon(self, pts):
+        closed = list(pts) + [pts[0], pts[1]]
+        self.draw.polygon(pts, fill=self.edge)
+        self.draw.line(closed, fill=self.edge, width=2 * self.ew, joint="curve")
+        self.draw.polygon(pts, fill=self.fill)
+
+    def unit_polygon(self, unit_pts):
+        """Polygon from points in 0..1, kept one outline width inside the canvas."""
+        e = self.ew
+        pts = [(e + x * (self.w - 1 - 2 * e), e + y * (self.h - 1 - 2 * e)) for x, y in unit_pts]
+        self.outlined_polygon(pts)
+
+    def inset_box(self, fx, fy):
+        """The central box covering fx x fy of the canvas."""
+        return (self.w * (1 - fx) / 2, self.h * (1 - fy) / 2, self.w * (1 + fx) / 2, self.h * (1 + fy) / 2)
+
+
+def _shape_rounded(c, radius_frac, edge_frac=None):
+    ew = c.ew if edge_frac is None else max(SUPERSAMPLE, round(c.m * edge_frac))
+    r = c.m * radius_frac
+    c.draw.rounded_rectangle([0, 0, c.w - 1, c.h - 1], r, fill=c.edge)
+    c.draw.rounded_rectangle([ew, ew, c.w - 1 - ew, c.h - 1 - ew], max(0, r - ew), fill=c.fill)
+    pad = ew + r * 0.3
+    return (pad, pad, c.w - pad, c.h - pad)
+
+
+def shape_panel(c):
+    return _shape_rounded(c, 0.12, 0.045)
+
+
+def shape_round(c):
+    return _shape_rounded(c, 0.2)
+
+
+def shape_button(c):
+    box = _shape_rounded(c, 0.28, 0.05)
+    ew = max(SUPERSAMPLE, round(c.m * 0.05))
+    shine = colours.mix(c.fill, (255, 255, 255), 0.35) + (c.fill[3],)
+    r = c.m * 0.28
+    c.draw.rounded_rectangle([2 * ew, 2 * ew, c.w - 1 - 2 * ew, c.h * 0.45], max(0, r - 2 * ew), fill=shine)
+    return box
+
+
+def shape_bar(c):
+    ew = max(1, c.ew // 2)
+    c.draw.rectangle([0, 0, c.w - 1, c.h - 1], fill=c.edge)
+    c.draw.rectangle([ew, ew, c.w - 1 - ew, c.h - 1 - ew], fill=c.fill)
+    return (ew, ew, c.w - ew, c.h - ew)
+
+
+def shape_ellipse(c):
+    c.draw.ellipse([0, 0, c.w - 1, c.h - 1], fill=c.edge)
+    c.draw.ellipse([c.ew, c.ew, c.w - 1 - c.ew, c.h - 1 - c.ew], fill=c.fill)
+    return c.inset_box(0.72, 0.66)
+
+
+def shape_circle(c):
+    x0, y0 = (c.w - c.m) / 2, (c.h - c.m) / 2
+    c.draw.ellipse([x0, y0, x0 + c.m - 1, y0 + c.m - 1], fill=c.edge)
+    c.draw.ellipse([x0 + c.ew, y0 + c.ew, x0 + c.m - 1 - c.ew, y0 + c.m - 1 - c.ew], fill=c.fill)
+    k = c.m * 0.36
+    return (c.w / 2 - k, c.h / 2 - k, c.w / 2 + k, c.h / 2 + k)
+
+
+def shape_ring(c):
+    bw = c.band(0.18)
+    shape_ellipse(c)
+    inner = [bw, bw, c.w - 1 - bw, c.h - 1 - bw]
+    c.draw.ellipse([bw - c.ew, bw - c.ew, c.w - 1 - bw + c.ew, c.h - 1 - bw + c.ew], fill=c.edge)
+    c.clear(inner, ellipse=True)
+    return (c.w * 0.25, c.ew, c.w * 0.75, bw)
+
+
+def shape_frame(c):
+    bw = c.band(0.1)
+    r = c.m * 0.06
+    c.draw.rounded_rectangle([0, 0, c.w - 1, c.h - 1], r, fill=c.edge)
+    c.draw.rounded_rectangle([c.ew, c.ew, c.w - 1 - c.ew, c.h - 1 - c.ew], r, fill=c.fill)
+    c.draw.rounded_rectangle([bw - c.ew, bw - c.ew, c.w - 1 - bw + c.ew, c.h - 1 - bw + c.ew], r, fill=c.edge)
+    c.clear([bw, bw, c.w - 1 - bw, c.h - 1 - bw], radius=r)
+    return (bw, c.ew * 0.3, c.w - bw, bw - c.ew * 0.3)
+
+
+def _star_points(n, inner):
+    pts = []
+    for k in range(2 * n):
+        a = math.radians(-90 + 180 * k / n)
+        rad = 1.0 if k % 2 == 0 else inner
+        pts.append((0.5 + 0.5 * rad * math.cos(a), 0.53 + 0.5 * rad * math.sin(a)))
+    return pts
+
+
+def shape_star(c):
+    c.unit_polygon(_star_points(5, 0.45))
+    return c.inset_box(0.42, 0.34)
+
+
+def shape_heart(c):
+    pts = []
+    for i in range(96):
+        t = 2 * math.pi * i / 96
+        x = 16 * math.sin(t) ** 3
+        y = 13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t)
+        pts.append((0.5 + x / 34, 0.42 - y / 31))
+    c.unit_polygon(pts)
+    return (c.w * 0.22, c.h * 0.22, c.w * 0.78, c.h * 0.62)
+
+
+def _directed(unit_pts, direction):
+    """Points drawn for 'down' (or 'up' for triangles) turned to `direction`."""
+    turn = {
+        "down": lambda x, y: (x, y),
+        "up": lambda x, y: (x, 1 - y),
+        "right": lambda x, y: (y, x),
+        "left": lambda x, y: (1 - y, x),
+    }[direction]
+    return [turn(x, y) for x, y in unit_pts]
+
+
+def _direction(c, default):
+    d = c.opts.get("dir", default)
+    if d not in ("up", "down", "left", "right"):
+        raise ValueError(f"unknown dir '{d}'")
+    return d
+
+
+def shape_arrow(c):
+    d = _direction(c, "down")
+    down = [(0.32, 0.0), (0.68, 0.0), (0.68, 0.5), (0.98, 0.5), (0.5, 1.0), (0.02, 0.5), (0.32, 0.5)]
+    c.unit_polygon(_directed(down, d))
+    shaft = {"down": (0.32, 0.02, 0.68, 0.5), "up": (0.32, 0.5, 0.68, 0.98),
+             "right": (0.02, 0.32, 0.5, 0.68), "left": (0.5, 0.32, 0.98, 0.68)}[d]
+    return (shaft[0] * c.w, shaft[1] * c.h, shaft[2] * c.w, shaft[3] * c.h)
+
+
+def shape_triangle(c):
+    d = _direction(c, "up")
+    apex = {"up": [(0.5, 0.0), (1.0, 1.0), (0.0, 1.0)], "down": [(0.5, 1.0), (1.0, 0.0), (0.0, 0.0)],
+            "left": [(0.0, 0.5), (1.0, 0.0), (1.0, 1.0)], "right": [(1.0, 0.5), (0.0, 0.0), (0.0, 1.0)]}[d]
+    c.unit_polygon(apex)
+    boxes = {"up": (0.3, 0.5, 0.7, 0.92), "down": (0.3, 0.08, 0.7, 0.5),
+             "left": (0.5, 0.3, 0.92, 0.7), "right": (0.08, 0.3, 0.5, 0.7)}[d]
+    return (boxes[0] * c.w, boxes[1] * c.h, boxes[2] * c.w, boxes[3] * c.h)
+
+
+def shape_diamond(c):
+    c.unit_polygon([(0.5, 0.0), (1.0, 0.5), (0.5, 1.0), (0.0, 0.5)])
+    return c.inset_box(0.5, 0.5)
+
+
+def shape_drop(c):
+    pts = [(0.5, 0.0)]
+    for i in range(0, 41):
+        a = math.radians(-30 + 240 * i / 40)  # round bottom, from right to left
+        pts.append((0.5 + 0.5 * math.cos(a), 0.64 + 0.36 * math.sin(a)))
+    c.unit_polygon(pts)
+    return (c.w * 0.18, c.h * 0.45, c.w * 0.82, c.h * 0.9)
+
+
+def _blobs(c, circles):
+    """Draws the union of circles (centre x, centre y, radius, in pixels) with one outline."""
+    for x, y, r in circles:
+        c.draw.ellipse([x - r, y - r, x + r, y + r], fill=c.edge)
+    for x, y, r in circles:
+        r -= c.ew
+        c.draw.ellipse([x - r, y - r, x + r, y + r], fill=c.fill)
+
+
+def shape_blob(c, rng):
+    """A stain: a few overlapping circles, laid out by the name's own random numbers."""
+    rx, ry = c.w / 2, c.h / 2
+    circles = [(rx, ry, c.m * 0.36)]
+    for _ in range(rng.randint(4, 6)):
+        r = c.m * rng.uniform(0.18, 0.32)
+        x = r + rng.random() * max(1.0, c.w - 2 * r)
+        y = r + rng.random() * max(1.0, c.h - 2 * r)
+        circles.append((x, y, r))
+    _blobs(c, circles)
+    return c.inset_box(0.7, 0.55)
+
+
+def shape_hand(c):
+    """A pointing hand whose index fingertip is the top-left corner."""
+    w, h, m = c.w, c.h, min(c.w, c.h)
+    fr = 0.12 * w  # finger radius
+    knuckles = [(0.60 * w, 0.47 * h, 0.10 * m), (0.75 * w, 0.50 * h, 0.10 * m), (0.89 * w, 0.56 * h, 0.09 * m)]
+    thumb = (0.36 * w, 0.72 * h, 0.11 * m)
+    palm = [0.40 * w, 0.46 * h, w - 1 - c.ew, h - 1 - c.ew]
+    finger = [(fr + 1, fr + 1), (0.56 * w, 0.56 * h)]
+    circles = knuckles + [thumb, (fr + 1, fr + 1, fr)]
+
+    def layer(grow, colour):
+        for x, y, r in circles:
+            r += grow
+            c.draw.ellipse([x - r, y - r, x + r, y + r], fill=colour)
+        c.draw.rounded_rectangle([palm[0] - grow, palm[1] - grow, palm[2] + grow, palm[3] + grow],
+                                 0.2 * m + grow, fill=colour)
+        c.draw.line(finger, fill=colour, width=int(2 * (fr + grow)))
+
+    layer(0, c.edge)
+    layer(-c.ew, c.fill)
+    nail = fr * 0.45
+    c.draw.ellipse([fr + 1 - nail * 1.4, fr + 1 - nail * 1.4, fr + 1 + nail * 0.2, fr + 1 + nail * 0.2],
+                   fill=colours.mix(c.fill, (255, 255, 255), 0.6) + (255,))
+    return (0.44 * w, 0.6 * h, 0.95 * w, 0.92 * h)
+
+
+def shape_fish(c):
+    d = _direction(c, "left")
+    w, h = c.w, c.h
+    tail = [(0.70 * w, 0.5 * h), (w - 1 - c.ew, 0.12 * h), (w - 1 - c.ew, 0.88 * h)]
+    c.outlined_polygon(tail)
+    c.draw.ellipse([0, 0.08 * h, 0.80 * w, 0.92 * h], fill=c.edge)
+    c.draw.ellipse([c.ew, 0.08 * h + c.ew, 0.80 * w - c.ew, 0.92 * h - c.ew], fill=c.fill)
+    er = 0.06 * min(w, h)
+    c.draw.ellipse([0.17 * w - er, 0.32 * h - er, 0.17 * w + er, 0.32 * h + er], fill=(20, 20, 30, 255))
+    if d == "right":
+        c.img = c.img.transpose(Image.Transpose.FLIP_LEFT_RIGHT)
+        c.draw = ImageDraw.Draw(c.img)
+        return (0.3 * w, 0.3 * h, 0.82 * w, 0.72 * h)
+    return (0.18 * w, 0.3 * h, 0.7 * w, 0.72 * h)
+
+
+def shape_person(c):
+    w, h = c.w, c.h
+    r = min(w * 0.28, h * 0.14)
+    head_y = r + c.ew
+    body_top = head_y + r * 0.8
+    c.draw.rounded_rectangle([0.16 * w, body_top, 0.84 * w, h - 1], w * 0.12, fill=c.edge)
+    c.draw.rounded_rectangle([0.16 * w + c.ew, body_top + c.ew, 0.84 * w - c.ew, h - 1 - c.ew],
+                             w * 0.12, fill=c.fill)
+    c.draw.ellipse([w / 2 - r, head_y - r, w / 2 + r, head_y + r], fill=c.edge)
+    skin = colours.mix(c.fill, (255, 224, 196), 0.6) + (255,)
+    c.draw.ellipse([w / 2 - r + c.ew, head_y - r + c.ew, w / 2 + r - c.ew, head_y + r - c.ew], fill=skin)
+    for ex in (-0.35, 0.35):
+        er = r * 0.12
+        c.draw.ellipse([w / 2 + ex * r - er, head_y - er, w / 2 + ex * r + er, head_y + er], fill=(20, 20, 30, 255))
+    return (0.2 * w, body_top + h * 0.05, 0.8 * w, h * 0.9)
+
+
+def shape_face(c):
+    w, h = c.w, c.h
+    c.draw.ellipse([0, 0, w - 1, h - 1], fill=c.edge)
+    c.draw.ellipse([c.ew, c.ew, w - 1 - c.ew, h - 1 - c.ew], fill=c.fill)
+    er = 0.045 * min(w, h)
+    for ex in (0.34, 0.66):
+        c.draw.ellipse([ex * w - er, 0.42 * h - er, ex * w + er, 0.42 * h + er], fill=(20, 20, 30, 255))
+    c.draw.arc([0.3 * w, 0.42 * h, 0.7 * w, 0.7 * h], 20, 160, fill=(20, 20, 30, 255), width=2 * c.ew)
+    return (0.18 * w, 0.74 * h, 0.82 * w, 0.92 * h)
+
+
+def shape_tick(c):
+    pts = [(0.08 * c.w, 0.55 * c.h), (0.4 * c.w, 0.86 * c.h), (0.92 * c.w, 0.14 * c.h)]
+    width = int(0.2 * c.m)
+    c.draw.line(pts, fill=c.edge, width=width + 2 * c.ew, joint="curve")
+    c.draw.line(pts, fill=c.fill, width=width, joint="curve")
+    return (0, 0, c.w * 0.55, c.h * 0.42)
+
+
+def shape_net(c):
+    r = c.m * 0.05
+    ew = c.ew
+    c.draw.rounded_rectangle([0, 0, c.w - 1, c.h - 1], r, outline=c.edge, width=2 * ew)
+    step = max(8 * ew, round(c.m / 8))
+    for x in range(step, c.w - 1, step):
+        c.draw.line([(x, 0), (x, c.h - 1)], fill=c.fill, width=ew)
+    for y in range(step, c.h - 1, step):
+        c.draw.line([(0, y), (c.w - 1, y)], fill=c.fill, width=ew)
+    # A solid plate behind the label so it reads over the mesh.
+    box = c.inset_box(0.6, 0.18)
+    c.draw.rounded_rectangle(box, r, fill=c.fill, outline=c.edge, width=ew)
+    return box
+
+
+SHAPES = {
+    "panel": shape_panel, "button": shape_button, "round": shape_round, "bar": shape_bar,
+    "ellipse": shape_ellipse, "circle": shape_circle, "ring": shape_ring, "frame": shape_frame,
+    "star": shape_star, "heart": shape_heart, "arrow": shape_arrow, "triangle": shape_triangle,
+    "diamond": shape_diamond, "drop": shape_drop, "hand": shape_hand, "fish": shape_fish,
+    "person": shape_person, "face": shape_face, "tick": shape_tick, "net": shape_net,
+}
+ALL_SHAPES = sorted(set(SHAPES) | {"blob", "bg", "dot", "digit", "mixed"})
+
+
+# --- Whole pictures -------------------------------------------------------------
+
+def _background(w, h, fill, label):
+    """A full-screen gradient with a border, a faint 100-unit grid and the name."""
+    top = colours.mix(fill, (255, 255, 255), 0.5)
+    bottom = colours.scale(fill, 0.78)
+    mask = Image.linear_gradient("L").resize((w, h))
+    img = Image.composite(Image.new("RGBA", (w, h), bottom + (255,)),
+                          Image.new("RGBA", (w, h), top + (255,)), mask)
+    grid = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(grid)
+    small = _font(13)
+    for x in range(100, w, 100):
+        draw.line([(x, 0), (x, h)], fill=(0, 0, 0, 34), width=1)
+        draw.text((x + 3, h - 26), str(x), font=small, fill=(0, 0, 0, 110))
+    for y in range(100, h, 100):
+        draw.line([(0, h - y), (w, h - y)], fill=(0, 0, 0, 34), width=1)
+        draw.text((12, h - y + 2), str(y), font=small, fill=(0, 0, 0, 110))
+    edge = colours.edge_of(fill)
+    draw.rectangle([0, 0, w - 1, h - 1], outline=edge + (255,), width=8)
+    img.alpha_composite(grid)
+    if label:
+        copies = max(1, math.ceil(w / 1300))
+        for k in range(copies):
+            cx = w * (2 * k + 1) / (2 * copies)
+            box = (cx - 420, 22, cx + 420, 110)
+            pill = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+            ImageDraw.Draw(pill).rounded_rectangle(box, 24, fill=(255, 255, 255, 150))
+            img.alpha_composite(pill)
+            _draw_label(img, label, (box[0] + 16, box[1] + 6, box[2] - 16, box[3] - 6), (255, 255, 255))
+    return img
+
+
+def _dot(w, h, fill):
+    """A soft round spot, for particle pictures and coloured drops."""
+    grad = Image.radial_gradient("L").resize((w, h), Image.Resampling.BILINEAR)
+    alpha = grad.point(lambda v: max(0, 255 - int(v * v / 65)))
+    img = Image.new("RGBA", (w, h), fill[:3] + (255,))
+    img.putalpha(ImageChops.multiply(alpha, Image.new("L", (w, h), fill[3])))
+    return img
+
+
+def _digit(w, h, fill, name, label):
+    """The outline of the number at the end of the name, open inside."""
+    match = re.search(r"(\d+)\D*$", name)
+    text = match.group(1) if match else "?"
+    size = int(h * 0.95)
+    while size > MIN_FONT and _text_width(ImageDraw.Draw(Image.new("L", (1, 1))), text, _font(size), 0) > w * 0.9:
+        size -= 4
+    font = _font(size)
+    stroke = max(3, size // 16)
+    outer, inner = Image.new("L", (w, h), 0), Image.new("L", (w, h), 0)
+    ImageDraw.Draw(outer).text((w / 2, h / 2), text, font=font, fill=255, stroke_width=stroke,
+                               stroke_fill=255, anchor="mm")
+    ImageDraw.Draw(inner).text((w / 2, h / 2), text, font=font, fill=255, anchor="mm")
+    img = Image.new("RGBA", (w, h), fill[:3] + (255,))
+    img.putalpha(ImageChops.subtract(outer, inner))
+    if label:
+        _draw_label(img, label, (w * 0.05, h * 0.9, w * 0.95, h), fill)
+    return img
+
+
+def _tip(img, where):
+    """A red dot on the working end of a tool."""
+    w, h = img.size
+    r = max(3, round(min(w, h) * 0.08))
+    spots = {"tl": (r + 1, r + 1), "tr": (w - r - 2, r + 1), "bl": (r + 1, h - r - 2), "br": (w - r - 2, h - r - 2),
+             "l": (r + 1, h / 2), "r": (w - r - 2, h / 2), "t": (w / 2, r + 1), "b": (w / 2, h - r - 2)}
+    if where not in spots:
+        raise ValueError(f"unknown tip '{where}'")
+    x, y = spots[where]
+    dot = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    ImageDraw.Draw(dot).ellipse([x - r, y - r, x + r, y + r], fill=TIP_COLOUR + (255,), outline=(255, 255, 255, 255),
+                                width=max(1, r // 3))
+    img.alpha_composite(dot)
+
+
+def _keep_half(img, part, box):
+    w, h = img.size
+    if part == "bottom":
+        img.paste((0, 0, 0, 0), (0, 0, w, h // 2))
+        return (box[0], max(box[1], h / 2), box[2], box[3])
+    if part == "top":
+        img.paste((0, 0, 0, 0), (0, (h + 1) // 2, w, h))
+        return (box[0], box[1], box[2], min(box[3], h / 2))
+    raise ValueError(f"unknown part '{part}'")
+
+
+def render(name, w, h, shape, colour, opts):
+    """The picture for one manifest image entry, as a PIL image."""
+    rgba = colours.parse(colour, name)
+    if "alpha" in opts:
+        rgba = rgba[:3] + (int(opts["alpha"]),)
+    label = os.path.splitext(name)[0]
+    if opts.get("label") == "no":
+        label = None
+    elif "label" in opts:
+        label = opts["label"]
+    if shape == "mixed":
+        shape = MIXED_SHAPES[colours.name_hash(name, "shape")[0] % len(MIXED_SHAPES)]
+    if shape == "bg":
+        return _background(w, h, rgba, label)
+    if shape == "dot":
+        return _dot(w, h, rgba)
+    if shape == "digit":
+        return _digit(w, h, rgba, name, label)
+    if shape != "blob" and shape not in SHAPES:
+        raise ValueError(f"unknown shape '{shape}' (known: {', '.join(ALL_SHAPES)})")
+
+    ss = SUPERSAMPLE if max(w, h) <= 1400 else 1
+    canvas = Canvas(w * ss, h * ss, rgba, colours.edge_of(rgba), opts)
+    if shape == "blob":
+        box = shape_blob(canvas, random.Random(colours.name_hash(name, "blob")))
+    else:
+        box = SHAPES[shape](canvas)
+    img = canvas.img
+    if ss != 1:
+        img = img.convert("RGBa").resize((w, h), Image.Resampling.LANCZOS).convert("RGBA")
+    box = tuple(v / ss for v in box)
+    if "part" in opts:
+        box = _keep_half(img, opts["part"], box)
+    if "tip" in opts:
+        _tip(img, opts["tip"])
+    if label:
+        # A small star or triangle has little room inside: then the label
+        # may spill over the whole picture.
+        for where in (box, (1, 1, w - 1, h - 1)):
+            if where[2] > where[0]:
+                tall = (where[3] - where[1]) > 2.2 * (where[2] - where[0])
+                if _draw_label(img, label, where, rgba, rotate=tall):
+                    break
+    return img
+
+
+def png_bytes(img):
+    buf = io.BytesIO()
+    img.save(buf, "PNG", compress_level=6)
+    return buf.getvalue()
+
+
+def make(entry):
+    """PNG bytes for a manifest 'image' entry."""
+    w, h, shape, colour = entry.args
+    return png_bytes(render(entry.name, w, h, shape, colour, entry.options))
