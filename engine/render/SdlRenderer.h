@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL2/SDL_blendmode.h>
-#include <SDL2/SDL_rect.h>
 #include <SDL2/SDL_render.h>
 
 #include "engine/render/Renderer.h"

@@ -1,5 +1,7 @@
 #include "engine/widgets/RenderTexture.h"
 
+#include <algorithm>
+
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture2D.h"
 #include "engine/render/RenderDevice.h"
