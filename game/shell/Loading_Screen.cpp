@@ -54,17 +54,13 @@ void Loading_Screen::registerListeners() {
     keyListener->setEnabled(false);
     scheduleOnce([this](float) { keyListener->setEnabled(true); }, 1.0f, "enableBackKey");
 
-    touchListener = EventListenerTouchOneByOne::create();
-    touchListener->onTouchBegan = [this](Touch* touch, Event*) {
-        touchLocation = touchInLayer(touch);
-        return true;
-    };
-    touchListener->onTouchMoved = [](Touch*, Event*) {};
-    touchListener->onTouchEnded = [this](Touch* touch, Event*) {
-        touchLocation = touchInLayer(touch);
-        logTouch(touchLocation);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener = addTouchListener(false);
+}
+
+// Every touch is claimed and changes nothing.
+bool Loading_Screen::onTouchBegan(Touch* touch, Event*) {
+    touchLocation = touchInLayer(touch);
+    return true;
 }
 
 void Loading_Screen::advanceToNextLevel() {

@@ -16,6 +16,8 @@ public:
 
 private:
     void registerListeners();
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    void onTouchCancelled(eng::Touch* /*touch*/, eng::Event* /*event*/) override {}
     void advanceToNextLevel();
 
     eng::Sprite* background = nullptr;

@@ -37,17 +37,27 @@ eng::Vec2 GameLayer::touchInLayer(const eng::Touch* touch) const { return conver
 
 void GameLayer::logTouch(const eng::Vec2& p) const { eng::log("Vec2(%.0f,%.0f)", p.x, p.y); }
 
+eng::EventListenerTouchOneByOne* GameLayer::addTouchListener(bool swallowTouches) {
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(swallowTouches);
+    listener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    listener->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchCancelled(t, e); };
+    dispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+    return listener;
+}
+
+void GameLayer::onTouchEnded(eng::Touch* touch, eng::Event*) {
+    touchLocation = touchInLayer(touch);
+    logTouch(touchLocation);
+}
+
 // --- HoldTimerLayer -------------------------------------------------------
 
 void HoldTimerLayer::registerListeners(bool swallowTouches) {
     Enable_Keyback();
-    touchListener = eng::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(swallowTouches);
-    touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    touchListener->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchCancelled(t, e); };
-    dispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener = addTouchListener(swallowTouches);
 }
 
 void HoldTimerLayer::Touch_Method(float seconds) {
@@ -60,11 +70,6 @@ bool HoldTimerLayer::isHeld() const { return holdTimer && holdTimer->getNumberOf
 
 void HoldTimerLayer::Enable_Keyback() { dispatcher().addEventListenerWithSceneGraphPriority(idleBackKey(), this); }
 
-void HoldTimerLayer::onTouchEnded(eng::Touch* touch, eng::Event*) {
-    touchLocation = touchInLayer(touch);
-    logTouch(touchLocation);
-}
-
 void HoldTimerLayer::onTouchCancelled(eng::Touch*, eng::Event*) { eng::log("touch cancelled"); }
 
 // --- ListenerLayer --------------------------------------------------------
@@ -75,13 +80,7 @@ void ListenerLayer::scheduleTouchRegister(float delay) {
 
 void ListenerLayer::registerTouch(bool swallowTouches) {
     if (touchListener) return;
-    touchListener = eng::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(swallowTouches);
-    touchListener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
-    touchListener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
-    touchListener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
-    touchListener->onTouchCancelled = [this](eng::Touch* t, eng::Event* e) { onTouchCancelled(t, e); };
-    dispatcher().addEventListenerWithSceneGraphPriority(touchListener, this);
+    touchListener = addTouchListener(swallowTouches);
 
     keyListener = eng::EventListenerKeyboard::create();
     keyListener->onKeyReleased = [this](eng::KeyCode key, eng::Event* e) { onKeyReleased(key, e); };
@@ -116,7 +115,3 @@ void ListenerLayer::EnableBackKey() {
 
 bool ListenerLayer::isTouchEnabled() const { return touchListener && touchListener->isEnabled(); }
 
-void ListenerLayer::onTouchEnded(eng::Touch* touch, eng::Event*) {
-    touchLocation = touchInLayer(touch);
-    logTouch(touchLocation);
-}

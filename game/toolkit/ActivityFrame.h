@@ -62,6 +62,15 @@ protected:
     // Writes the last touch position to the log, as every screen does.
     void logTouch(const eng::Vec2& p) const;
 
+    // Creates and registers the one-by-one touch listener that calls the
+    // four handlers below; popups swallow what they claim.
+    eng::EventListenerTouchOneByOne* addTouchListener(bool swallowTouches);
+    virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event) = 0;
+    virtual void onTouchMoved(eng::Touch* /*touch*/, eng::Event* /*event*/) {}
+    // Remembers and logs where the finger left.
+    virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    virtual void onTouchCancelled(eng::Touch* touch, eng::Event* event) = 0;
+
     eng::Vec2 touchLocation;
     // A debugging aid that is never set in the game.
     eng::Node* debugNode = nullptr;
@@ -78,10 +87,7 @@ protected:
     // Registers another back-key listener.
     void Enable_Keyback();
 
-    virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event) = 0;
-    virtual void onTouchMoved(eng::Touch* /*touch*/, eng::Event* /*event*/) {}
-    virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
-    virtual void onTouchCancelled(eng::Touch* touch, eng::Event* event);
+    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
 
     eng::Node* holdTimer = nullptr;
     eng::EventListenerTouchOneByOne* touchListener = nullptr;
@@ -101,11 +107,8 @@ protected:
     void EnableBackKey();
     bool isTouchEnabled() const;
 
-    virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event) = 0;
-    virtual void onTouchMoved(eng::Touch* /*touch*/, eng::Event* /*event*/) {}
-    virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
     // A cancelled touch ends like a lifted finger.
-    virtual void onTouchCancelled(eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); }
+    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override { onTouchEnded(touch, event); }
     virtual void onKeyReleased(eng::KeyCode /*key*/, eng::Event* /*event*/) {}
 
     eng::EventListenerTouchOneByOne* touchListener = nullptr;
