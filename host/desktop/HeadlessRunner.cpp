@@ -78,6 +78,8 @@ int HeadlessRunner::run() {
     startedAt = std::chrono::steady_clock::now() - std::chrono::microseconds(options.carried.micros);
     failures = options.carried.failures;
     framesPlayed = options.carried.frames;
+    // Taken over first, so that it goes at the end whatever happens.
+    if (!options.carried.tempFolder.empty()) temp.adopt(options.carried.tempFolder);
 
     ScriptSource source(options.scriptFile);
     if (!source.error().empty()) {
@@ -105,6 +107,9 @@ int HeadlessRunner::run() {
     } catch (const std::exception& e) {
         err << "cradle: engine fault during start-up: " << e.what() << '\n';
         return 2;
+    } catch (...) {
+        err << "cradle: engine fault during start-up\n";
+        return 2;
     }
     if (options.carried.active && options.ack) out << "ok\n" << std::flush;
     return source.isStream() ? playStream(source) : playFile(source);
@@ -113,14 +118,10 @@ int HeadlessRunner::run() {
 // --- Start and end --------------------------------------------------------
 
 bool HeadlessRunner::prepareFolders() {
-    if (!options.carried.tempFolder.empty()) {
-        temp.adopt(options.carried.tempFolder);
-    } else {
-        std::string problem;
-        if (!temp.create(problem)) {
-            err << "cradle: " << problem << '\n';
-            return false;
-        }
+    std::string problem;
+    if (temp.folder().empty() && !temp.create(problem)) {
+        err << "cradle: " << problem << '\n';
+        return false;
     }
     storePath = options.storeFile.empty() ? temp.folder() + "/store.json" : absolute(options.storeFile);
 
@@ -280,36 +281,38 @@ int HeadlessRunner::finish(int status) {
 
 std::string HeadlessRunner::execute(const ScriptCommand& c) {
     const std::vector<double>& n = c.numbers;
+    // The point made of numbers i and i + 1.
+    auto at = [&n](size_t i) { return Vec2{static_cast<float>(n[i]), static_cast<float>(n[i + 1])}; };
     switch (c.verb) {
     case Verb::Wait: advanceFrames(std::llround(n[0] * 60)); break;
     case Verb::Frames: advanceFrames(static_cast<long long>(n[0])); break;
     case Verb::Down:
-        touch(static_cast<int>(Phase::Began), {float(n[0]), float(n[1])});
+        touch(Phase::Began, at(0));
         fingerDown = true;
         break;
-    case Verb::Move: touch(static_cast<int>(Phase::Moved), {float(n[0]), float(n[1])}); break;
+    case Verb::Move: touch(Phase::Moved, at(0)); break;
     case Verb::Up:
-        touch(static_cast<int>(Phase::Ended), {float(n[0]), float(n[1])});
+        touch(Phase::Ended, at(0));
         fingerDown = false;
         break;
     case Verb::Cancel:
-        touch(static_cast<int>(Phase::Cancelled), fingerAt);
+        touch(Phase::Cancelled, fingerAt);
         fingerDown = false;
         break;
     case Verb::Tap:
-        touch(static_cast<int>(Phase::Began), {float(n[0]), float(n[1])});
-        touch(static_cast<int>(Phase::Ended), {float(n[0]), float(n[1])});
+        touch(Phase::Began, at(0));
+        touch(Phase::Ended, at(0));
         fingerDown = false;
         break;
     case Verb::Drag: {
-        Vec2 from{float(n[0]), float(n[1])}, to{float(n[2]), float(n[3])};
+        Vec2 from = at(0), to = at(2);
         long long steps = static_cast<long long>(n[4]);
-        touch(static_cast<int>(Phase::Began), from);
+        touch(Phase::Began, from);
         for (long long i = 1; i <= steps; ++i) {
             float t = static_cast<float>(i) / static_cast<float>(steps);
-            touch(static_cast<int>(Phase::Moved), {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+            touch(Phase::Moved, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
         }
-        touch(static_cast<int>(Phase::Ended), to);
+        touch(Phase::Ended, to);
         fingerDown = false;
         break;
     }
@@ -357,9 +360,9 @@ void HeadlessRunner::advanceFrames(long long count) {
     }
 }
 
-void HeadlessRunner::touch(int phase, Vec2 world) {
+void HeadlessRunner::touch(Phase phase, Vec2 world) {
     Director* director = Director::getInstance();
-    director->getEventDispatcher()->dispatchTouch(static_cast<Phase>(phase), 0, director->convertToUI(world));
+    director->getEventDispatcher()->dispatchTouch(phase, 0, director->convertToUI(world));
     fingerAt = world;
     advanceFrames(1);
 }
@@ -368,10 +371,10 @@ void HeadlessRunner::rub(const ScriptCommand& c) {
     if (!fingerDown) throw ScriptMisuse("rub needs a finger that is down; start with down X Y");
     long long count = static_cast<long long>(c.numbers[2]);
     float radius = static_cast<float>(c.numbers[3]);
-    Vec2 centre{float(c.numbers[0]), float(c.numbers[1])};
+    Vec2 centre{static_cast<float>(c.numbers[0]), static_cast<float>(c.numbers[1])};
     for (long long i = 0; i < count; ++i) {
         float side = i % 2 == 0 ? -radius : radius;
-        touch(static_cast<int>(Phase::Moved), {centre.x + side, centre.y});
+        touch(Phase::Moved, {centre.x + side, centre.y});
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Types.h"
+#include "engine/input/EventDispatcher.h"
 #include "game/shell/AppDelegate.h"
 #include "host/desktop/LaunchOptions.h"
 #include "host/desktop/RecordingHost.h"
@@ -48,7 +49,8 @@ private:
 
     // Time and input.
     void advanceFrames(long long count);
-    void touch(int phase, eng::Vec2 world);
+    // One touch event at a point in visible-area units, then one frame.
+    void touch(eng::EventDispatcher::TouchPhase phase, eng::Vec2 world);
     void rub(const ScriptCommand& command);
 
     // Queries and checks.
