@@ -6,11 +6,14 @@
 #include "engine/core/Sprite.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
+#include "game/mother/FoodMaking.h"
 #include "game/mother/Mommy_Eating.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
 
 using namespace eng;
+using food::centreOf;
+using food::numbered;
 
 namespace {
 
@@ -44,19 +47,10 @@ const FruitRow kFruits[4] = {
     {{{423.48f, 418.74f}, {557.46f, 403.17f}, {676.28f, 411.56f}}, kAboveThePiece, true, 0.4f, 1.0f},
     {{{548, 388}, {574, 382}, {643, 380}}, 18, false, 0.4f, 1.0f},
 };
-// The strawberry's arrow points at its middle rather than at the cut.
-const Vec2 kStrawberryArrow{588.2f, 468};
 
 const Vec2 kPanelFruitSpots[4] = {{230, 540}, {230, 430}, {230, 310}, {230, 200}};
 const Vec2 kBananaSpots[4] = {{624.87f, 348.06f}, {619.15f, 387.6f}, {599.73f, 391.19f}, {572.31f, 376.81f}};
 const Vec2 kParked{100000, 100000};
-
-std::string numbered(const char* stem, int n) { return stem + std::to_string(n) + ".png"; }
-
-Vec2 centreOf(const Node* node) {
-    Size s = node->getContentSize();
-    return {s.width / 2, s.height / 2};
-}
 
 float random01() { return Random::shared().uniform(); }
 
@@ -181,7 +175,9 @@ void Burger::ShowArrowHint(int fruit) {
     int k = nextCut(fruit);
     if (k < 0) return;
     hint->HideHint();
-    hint->ShowArrowHint(fruit == Strawberry ? kStrawberryArrow : kFruits[fruit].cutPoints[k], 0, 0, 0);
+    // The strawberry's arrow points at its middle rather than at the cut.
+    Vec2 point = fruit == Strawberry ? Vec2{588.2f, 468} : kFruits[fruit].cutPoints[k];
+    hint->ShowArrowHint(point, 0, 0, 0);
 }
 
 void Burger::onTouchMoved(Touch* touch, Event*) {
@@ -339,6 +335,7 @@ FiniteTimeAction* Burger::afterBowlLayerGrown(int fruit) {
         return Sequence::create(DelayTime::create(1.0f), CallFunc::create([=, this] {
                                     celebrate(false);
                                     bowlLeaves();
+                                    hint->HideHint();
                                     offerPanelFruit(2);
                                 }));
     case Strawberry:
@@ -368,6 +365,5 @@ FiniteTimeAction* Burger::afterBowlLayerGrown(int fruit) {
 void Burger::offerPanelFruit(int n) {
     panelFruits[n - 2]->setOpacity(100);
     panelFruits[n - 1]->setOpacity(255);
-    hint->HideHint();
     hint->ShowTapHintHand(panelFruits[n - 1]->getPosition(), 0, 1.0f);
 }

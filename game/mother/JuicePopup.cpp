@@ -8,12 +8,16 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/ProgressTimer.h"
+#include "game/mother/FoodMaking.h"
 #include "game/mother/Mommy_Eating.h"
 #include "game/shell/Globals.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
 
 using namespace eng;
+using food::centreOf;
+using food::numbered;
+using food::showPicture;
 
 namespace {
 
@@ -28,15 +32,6 @@ const Vec2 kFruitButtonSpots[4] = {{542.61f, 587.67f}, {765.39f, 586.47f}, {543.
 const Vec2 kIceCubeSpots[5] = {{85.61f, 77.31f}, {54.76f, 64.13f}, {25.06f, 70.12f}, {45.62f, 83.3f}, {70.76f, 79.7f}};
 const Vec2 kJugHome{661.72f, 224.66f};
 const Vec2 kIceBowlHome{813.38f, 203.1f};
-// The point inside the jug the blender must reach.
-const Vec2 kBlendPoint{646.57f, 222.27f};
-
-std::string numbered(const char* stem, int n) { return stem + std::to_string(n) + ".png"; }
-
-Vec2 centreOf(const Node* node) {
-    Size s = node->getContentSize();
-    return {s.width / 2, s.height / 2};
-}
 
 // A juice bar that fills from the bottom, so lowering it empties the top.
 ProgressTimer* juiceBar(const std::string& file, float percent) {
@@ -46,13 +41,6 @@ ProgressTimer* juiceBar(const std::string& file, float percent) {
     bar->setBarChangeRate({0, 1});
     bar->setPercentage(percent);
     return bar;
-}
-
-Animate* showPicture(const std::string& file) {
-    Animation* animation = Animation::create();
-    animation->addSpriteFrameWithFile(file);
-    animation->setDelayPerUnit(0.1f);
-    return Animate::create(animation);
 }
 
 AudioEngine& audio() { return AudioEngine::instance(); }
@@ -208,7 +196,8 @@ void JuicePopup::onTouchEnded(Touch* touch, Event* event) {
 
 void JuicePopup::moveBlender() {
     blender->setPosition(touchLocation);
-    if (blender->getBoundingBox().containsPoint(kBlendPoint)) startBlending();
+    // Blending starts once the blender reaches into the jug.
+    if (blender->getBoundingBox().containsPoint({646.57f, 222.27f})) startBlending();
 }
 
 // The water turns into juice in 3 s while the blender shakes for 4 s.

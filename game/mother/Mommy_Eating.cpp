@@ -8,6 +8,7 @@
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/ProgressTimer.h"
 #include "game/mother/Burger.h"
+#include "game/mother/FoodMaking.h"
 #include "game/mother/JuicePopup.h"
 #include "game/mother/Sandwitch_Popup.h"
 #include "game/shell/Globals.h"
@@ -16,6 +17,9 @@
 #include "game/toolkit/HintAnimation.h"
 
 using namespace eng;
+using food::centreOf;
+using food::numbered;
+using food::showPicture;
 
 namespace {
 
@@ -41,25 +45,8 @@ const WishRow kWishes[3] = {
 constexpr int kPopupTag = 100;
 constexpr int kEatenTag = 1;
 const Vec2 kParked{100000, 100000};
-// The point of the mouth a sandwich or fruit bowl must cover.
-const Vec2 kMouth{661.43f, 348.06f};
-// The area around the mouth that the juice glass must touch.
-const Rect kDrinkArea{647, 354, 100, 100};
 
-Vec2 centreOf(const Node* node) {
-    Size s = node->getContentSize();
-    return {s.width / 2, s.height / 2};
-}
-
-std::string juicePicture(int juice) { return "ME_Juice_GlassJuice" + std::to_string(juice) + ".png"; }
-
-// A picture shown as a one-frame animation of 0.1 s.
-Animate* showPicture(const std::string& file) {
-    Animation* animation = Animation::create();
-    animation->addSpriteFrameWithFile(file);
-    animation->setDelayPerUnit(0.1f);
-    return Animate::create(animation);
-}
+std::string juicePicture(int juice) { return numbered("ME_Juice_GlassJuice", juice); }
 
 }  // namespace
 
@@ -99,7 +86,7 @@ void Mommy_Eating::buildFoodPanel() {
     }
     Sprite* bowlCopy = foodCopies[1];
     for (int k = 0; k < 4; ++k)
-        bowlFruits[k] = createSprite(bowlCopy, "ME_FC_BowlFruit" + std::to_string(k + 1) + ".png", centreOf(bowlCopy));
+        bowlFruits[k] = createSprite(bowlCopy, numbered("ME_FC_BowlFruit", k + 1), centreOf(bowlCopy));
     bowlCopy->setScale(0.8f);
 
     WhichJuice = static_cast<int>(Random::shared().raw() & 3) + 1;
@@ -228,8 +215,10 @@ void Mommy_Eating::onTouchMoved(Touch* touch, Event*) {
 }
 
 bool Mommy_Eating::reachedMouth(int i) const {
+    // A sandwich or fruit bowl must cover the mouth; the glass need only touch
+    // the area around it.
     Rect food = foodCopies[i]->getBoundingBox();
-    return i == 2 ? food.intersectsRect(kDrinkArea) : food.containsPoint(kMouth);
+    return i == 2 ? food.intersectsRect(Rect{647, 354, 100, 100}) : food.containsPoint(Vec2{661.43f, 348.06f});
 }
 
 void Mommy_Eating::onTouchEnded(Touch* touch, Event* event) {

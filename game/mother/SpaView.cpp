@@ -13,7 +13,7 @@ using namespace eng;
 
 namespace {
 
-// A thumb on the plate and the tool it gives into the hand, by step.
+// A thumb on the plate and the tool it gives into the hand.
 struct Tool {
     const char* thumb;
     Vec2 onPlate;
@@ -22,6 +22,7 @@ struct Tool {
     bool showers;          // the shower runs, with its sound and water
 };
 
+// By step.
 constexpr Tool tools[13] = {
     {"Spa_Thumb_shampoo.png", {106, 103}, "Me_hand_2.png", true, false},
     {"Spa_Thumb_shower.png", {90, 114}, "Spa_Use_Shower.png", false, true},
@@ -41,7 +42,19 @@ constexpr Tool tools[13] = {
 constexpr Vec2 plateInPlace{930, 78};
 constexpr Vec2 pimpleSpots[5] = {{572, 260}, {685, 199}, {726, 240}, {690, 269}, {642, 352}};
 constexpr int pimpleStep = 10;
-constexpr int lastStep = 12;
+
+enum class HitPoint { ToolPosition, BrushTip };
+
+// What follows a drop on the spot.
+enum class AfterDrop {
+    NextPlate,          // the plate changes at once
+    SecondOfPair,       // the plate stays and offers the second patch or slice
+    SlideOffNextPlate,  // the spot does its work, slides off the face, then the plate changes
+    SlideOffLevelDone,  // the same, and the level is done
+};
+
+// A sprite of the face, as the step tables name it.
+using FacePart = Sprite* SpaView::*;
 
 AudioEngine& audio() { return AudioEngine::instance(); }
 
@@ -55,15 +68,13 @@ const Row* rowOfStep(const Row (&rows)[N], int step) {
 
 }  // namespace
 
-// --- Step tables ------------------------------------------------------------
-
-enum class HitPoint { ToolPosition, BrushTip };
+// --- Step tables -------------------------------------------------------------
 
 // Rubbing fills the target, rinsing empties it: one unit of opacity per
 // touch-move event whose hit point is over the target.
 struct SpaView::RubStep {
     int step;
-    Sprite* SpaView::*target;
+    FacePart target;
     HitPoint hitPoint;
     int change;
     const char* sound;  // null: the shower's own loop is playing
@@ -79,54 +90,54 @@ const SpaView::RubStep SpaView::rubSteps[6] = {
     {6, &SpaView::greenMask, HitPoint::ToolPosition, -1, nullptr, 14},
 };
 
-// What follows a drop on the spot.
-enum class AfterDrop {
-    NextPlate,                 // the plate changes at once
-    SecondOfPair,              // the same plate offers the second patch or slice
-    SlideOffThenNextPlate,     // after a while the spot slides off the face
-    SlideOffThenLevelComplete,
-};
-
-// A tool dropped on its spot: the tool is done once its bounding box covers
-// the test point while the spot sprite is still hidden.
+// A tool dropped on its spot: done once the tool's bounding box covers the
+// test point while the spot sprite is still hidden.
 struct SpaView::DropStep {
     int step;
-    Sprite* SpaView::*testPoint;
-    Sprite* SpaView::*spot;
-    Sprite* SpaView::*hides;    // the hair under the towel (or null)
-    Sprite* SpaView::*fades;    // the dirt the strip or patches lift (or null)
-    float hold;                 // 0: no hold
+    FacePart testPoint;
+    FacePart spot;
+    FacePart hides;  // the hair under the towel (or null)
+    FacePart fades;  // the dirt the strip or the patches lift (or null)
+    float hold;      // 0: none
     AfterDrop then;
-    Sprite* SpaView::*partner;  // the first of the pair, sliding off with the spot (or null)
+    FacePart partner;  // the first of a pair, sliding off with the second (or null)
 };
 
 const SpaView::DropStep SpaView::dropSteps[6] = {
     {2, &SpaView::towelWrap, &SpaView::towelWrap, &SpaView::hairLayer, nullptr, 0, AfterDrop::NextPlate, nullptr},
-    {7, &SpaView::noseDirt, &SpaView::noseStrip, nullptr, &SpaView::noseDirt, 4, AfterDrop::SlideOffThenNextPlate,
-     nullptr},
+    {7, &SpaView::noseDirt, &SpaView::noseStrip, nullptr, &SpaView::noseDirt, 4, AfterDrop::SlideOffNextPlate, nullptr},
     {8, &SpaView::eyePatch1, &SpaView::eyePatch1, nullptr, nullptr, 1, AfterDrop::SecondOfPair, nullptr},
-    {9, &SpaView::eyePatch2, &SpaView::eyePatch2, nullptr, &SpaView::eyeDirt, 4, AfterDrop::SlideOffThenNextPlate,
+    {9, &SpaView::eyePatch2, &SpaView::eyePatch2, nullptr, &SpaView::eyeDirt, 4, AfterDrop::SlideOffNextPlate,
      &SpaView::eyePatch1},
     {11, &SpaView::lemonSlice1, &SpaView::lemonSlice1, nullptr, nullptr, 1, AfterDrop::SecondOfPair, nullptr},
-    {12, &SpaView::lemonSlice2, &SpaView::lemonSlice2, nullptr, nullptr, 4, AfterDrop::SlideOffThenLevelComplete,
+    {12, &SpaView::lemonSlice2, &SpaView::lemonSlice2, nullptr, nullptr, 4, AfterDrop::SlideOffLevelDone,
      &SpaView::lemonSlice1},
 };
 
-// Where the arrow bounces, above a target. The pimple step points at the
-// first pimple still there (null target).
+// The arrow bounces `dy` above its target; the pimple step's target is the
+// first pimple still there (null here).
 struct SpaView::ArrowTarget {
-    Sprite* SpaView::*target;
+    FacePart target;
     float dy;
 };
 
 const SpaView::ArrowTarget SpaView::arrowTargets[13] = {
-    {&SpaView::blueMask, 180}, {&SpaView::blueMask, 180},  {&SpaView::towelWrap, 50},  {&SpaView::blueMask, 50},
-    {&SpaView::blueMask, 50},  {&SpaView::blueMask, 50},   {&SpaView::blueMask, 50},   {&SpaView::noseDirt, 50},
-    {&SpaView::eyePatch1, 50}, {&SpaView::eyePatch2, 50},  {nullptr, 50},              {&SpaView::lemonSlice1, 50},
-    {&SpaView::lemonSlice2, 50},
+    {&SpaView::blueMask, 180},    // 0 shampoo: up in the hair
+    {&SpaView::blueMask, 180},    // 1 shower
+    {&SpaView::towelWrap, 50},    // 2 towel
+    {&SpaView::blueMask, 50},     // 3 blue mask
+    {&SpaView::blueMask, 50},     // 4 shower
+    {&SpaView::blueMask, 50},     // 5 green mask
+    {&SpaView::blueMask, 50},     // 6 shower
+    {&SpaView::noseDirt, 50},     // 7 nose strip
+    {&SpaView::eyePatch1, 50},    // 8 eye patch
+    {&SpaView::eyePatch2, 50},    // 9 eye patch
+    {nullptr, 50},                // 10 pimple remover
+    {&SpaView::lemonSlice1, 50},  // 11 lemon slice
+    {&SpaView::lemonSlice2, 50},  // 12 lemon slice
 };
 
-// --- Building the scene -------------------------------------------------------
+// --- Building the scene ------------------------------------------------------
 
 bool SpaView::init() {
     if (!Layer::init()) return false;
@@ -198,7 +209,7 @@ void SpaView::addHints() {
     }
 }
 
-// --- Touches ------------------------------------------------------------------
+// --- Touches -----------------------------------------------------------------
 
 bool SpaView::onTouchBegan(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);
@@ -229,7 +240,7 @@ void SpaView::onTouchEnded(Touch* touch, Event*) {
     logTouch(touchLocation);
 }
 
-// --- Taking and letting go ------------------------------------------------------
+// --- Taking and letting go ---------------------------------------------------
 
 bool SpaView::canTakeThumb(int step, Vec2 onPlate) const {
     Sprite* thumb = toolThumbs[step];
@@ -282,7 +293,7 @@ void SpaView::dropHeldTool() {
     heldTool = nullptr;
 }
 
-// --- Rubbing and rinsing ----------------------------------------------------------
+// --- Rubbing and rinsing -----------------------------------------------------
 
 void SpaView::rubWith(const RubStep& row) {
     Sprite* target = this->*row.target;
@@ -333,7 +344,7 @@ void SpaView::finishRinseStep(int step, Sprite* target) {
     scheduleOnce([this, step](float) { ToolsEntry(step); }, 1.0f, "ToolsEntry");
 }
 
-// --- Dropping on a spot -------------------------------------------------------------
+// --- Dropping on a spot ------------------------------------------------------
 
 void SpaView::dropOnSpot(const DropStep& row) {
     Sprite* spot = this->*row.spot;
@@ -356,11 +367,11 @@ void SpaView::dropOnSpot(const DropStep& row) {
     case AfterDrop::SecondOfPair:
         scheduleOnce([this, step](float) { offerSecondOfPair(step); }, 0.5f, "offerSecondOfPair");
         break;
-    case AfterDrop::SlideOffThenNextPlate:
+    case AfterDrop::SlideOffNextPlate:
         slideOffFace(spot, CallFunc::create([this, step] { ToolsEntry(step); }));
         if (row.partner) slideOffFace(this->*row.partner, nullptr);
         break;
-    case AfterDrop::SlideOffThenLevelComplete:
+    case AfterDrop::SlideOffLevelDone:
         slideOffFace(spot, CallFunc::create([this] { finishLevel(); }));
         if (row.partner) slideOffFace(this->*row.partner, nullptr);
         break;
@@ -380,7 +391,7 @@ void SpaView::offerSecondOfPair(int step) {
     hint->ShowTapHintHand(thumbPoint(step + 1), 0, 0.5f);
 }
 
-// --- Squeezing pimples ----------------------------------------------------------------
+// --- Squeezing pimples -------------------------------------------------------
 
 // The remover works at its top-left corner; one move can squeeze several
 // pimples that overlap there.
@@ -415,20 +426,22 @@ void SpaView::finishPimpleStep() {
     scheduleOnce([this](float) { ToolsEntry(pimpleStep); }, 1.0f, "ToolsEntry");
 }
 
-// --- Between steps and at the end ------------------------------------------------------
+// --- Between steps and at the end --------------------------------------------
 
 void SpaView::ToolsEntry(int step) {
-    // After 8 and 11 the plate stays and offers the pair's second thumb; 12 is the last.
+    // After 8 and 11 the plate stays for the pair's second thumb; after 12 the level is done.
     if (step < 0 || step > 10 || step == 8) return;
     Touch_Method(3.0f);
     ToolExit(toolPlate, toolPlate->getPosition() + Vec2{800, 0}, 0);
-    toolPlate->runAction(Sequence::create(DelayTime::create(1.8f), CallFunc::create([this, step] {
-                                              ToolEntry(toolPlate, plateInPlace, 0);
-                                              toolThumbs[step]->setOpacity(0);
-                                              toolThumbs[step + 1]->setOpacity(255);
-                                          }),
-                                          DelayTime::create(0.7f),
-                                          CallFunc::create([this, step] { hint->ShowTapHintHand(thumbPoint(step + 1), 0, 0); })));
+    int next = step + 1;
+    auto* comeBackWithNext = CallFunc::create([this, step, next] {
+        ToolEntry(toolPlate, plateInPlace, 0);
+        toolThumbs[step]->setOpacity(0);
+        toolThumbs[next]->setOpacity(255);
+    });
+    auto* pointAtNext = CallFunc::create([this, next] { hint->ShowTapHintHand(thumbPoint(next), 0, 0); });
+    toolPlate->runAction(
+        Sequence::create(DelayTime::create(1.8f), comeBackWithNext, DelayTime::create(0.7f), pointAtNext));
 }
 
 void SpaView::finishLevel() {
@@ -437,7 +450,7 @@ void SpaView::finishLevel() {
     settingPanel->OpenSettingPanel();
 }
 
-// --- Hints ------------------------------------------------------------------------------
+// --- Hints -------------------------------------------------------------------
 
 void SpaView::ShowHint(int step) {
     const ArrowTarget& row = arrowTargets[step];
