@@ -97,7 +97,7 @@ std::optional<PlistValue> PlistParser::parseValue(const pugi::xml_node& node, in
     if (name == "dict") return parseDict(node, depth);
     if (name == "array") return parseArray(node, depth);
     if (name == "true" || name == "false") {
-        if (node.first_child()) return fail(node, "<" + std::string(name) + "/> must be empty");
+        if (node.first_child()) return fail(node, name == "true" ? "<true/> must be empty" : "<false/> must be empty");
         return PlistValue{name == "true"};
     }
     auto text = textOf(node);
@@ -157,7 +157,11 @@ std::optional<PlistValue> PlistParser::parseArray(const pugi::xml_node& node, in
 std::optional<std::string> PlistParser::textOf(const pugi::xml_node& node) {
     std::string text;
     for (pugi::xml_node child : node.children()) {
-        if (!isText(child)) return fail(child, "<" + std::string(node.name()) + "> may hold only text");
+        if (!isText(child)) {
+            std::string message = "<";
+            message.append(node.name()).append("> may hold only text");
+            return fail(child, message);
+        }
         text += child.value();
     }
     return text;
