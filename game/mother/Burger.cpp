@@ -6,14 +6,11 @@
 #include "engine/core/Sprite.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
-#include "game/mother/FoodMaking.h"
 #include "game/mother/Mommy_Eating.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
 
 using namespace eng;
-using food::centreOf;
-using food::numbered;
 
 namespace {
 

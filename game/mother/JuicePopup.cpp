@@ -8,16 +8,12 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/ProgressTimer.h"
-#include "game/mother/FoodMaking.h"
 #include "game/mother/Mommy_Eating.h"
 #include "game/shell/Globals.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
 
 using namespace eng;
-using food::centreOf;
-using food::numbered;
-using food::showPicture;
 
 namespace {
 

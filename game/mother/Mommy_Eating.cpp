@@ -8,7 +8,6 @@
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/ProgressTimer.h"
 #include "game/mother/Burger.h"
-#include "game/mother/FoodMaking.h"
 #include "game/mother/JuicePopup.h"
 #include "game/mother/Sandwitch_Popup.h"
 #include "game/shell/Globals.h"
@@ -17,9 +16,6 @@
 #include "game/toolkit/HintAnimation.h"
 
 using namespace eng;
-using food::centreOf;
-using food::numbered;
-using food::showPicture;
 
 namespace {
 

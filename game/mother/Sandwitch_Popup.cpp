@@ -5,7 +5,6 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Sprite.h"
 #include "engine/services/Random.h"
-#include "game/mother/FoodMaking.h"
 #include "game/mother/Mommy_Eating.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
@@ -62,7 +61,7 @@ bool Sandwitch_Popup::init() {
     tray->setScaleX(1.1f);
     for (int i = 0; i < 5; ++i) {
         Vec2 spot = i == 0 ? Vec2{420, 90.48f} : Vec2{buttons[i - 1]->getPositionX() + 115, 90};
-        buttons[i] = createSprite(this, food::numbered("ME_PanelItem", i + 1), spot);
+        buttons[i] = createSprite(this, numbered("ME_PanelItem", i + 1), spot);
         buttons[i]->setOpacity(i == 0 ? 255 : 150);
     }
     addIngredients();

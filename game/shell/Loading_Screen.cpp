@@ -30,8 +30,7 @@ bool Loading_Screen::init() {
     progressBar->setMidpoint({0, 0});
     progressBar->setBarChangeRate({0, 1});
     progressBar->setPercentage(0);
-    Size backSize = progressBack->getContentSize();
-    progressBar->setPosition(backSize.width / 2, backSize.height / 2);
+    progressBar->setPosition(centreOf(progressBack));
     progressBack->addChild(progressBar);
 
     SkeletonAnimation* mother = SkeletonAnimation::createWithJsonFile("main screen.json", "main screen.atlas", 1);

@@ -48,8 +48,7 @@ bool MainScreen::init() {
     title->setScale(0);
     playButton = createSprite(this, "MainScreen_Play.png", {773, 281}, 3);
     playButton->setScale(0.5f);
-    Size playSize = playButton->getContentSize();
-    createSprite(playButton, "MainScreen_Play1.png", {playSize.width / 2, playSize.height / 2}, -1);
+    createSprite(playButton, "MainScreen_Play1.png", centreOf(playButton), -1);
     soundButton = createSprite(this, "MS_SoundOn.png", {707, 100}, 3);
     shareButton = createSprite(this, "MS_Share.png", {841, 13800}, 3);
     rateButton = createSprite(this, "MS_Rateus.png", {841, 98}, 3);

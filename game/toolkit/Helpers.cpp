@@ -21,6 +21,22 @@ void replaceSound(unsigned int& id, const char* file) {
 
 }  // namespace
 
+// --- Pictures -------------------------------------------------------------
+
+std::string numbered(const char* stem, int n) { return stem + std::to_string(n) + ".png"; }
+
+Vec2 centreOf(const Node* node) {
+    Size s = node->getContentSize();
+    return {s.width / 2, s.height / 2};
+}
+
+Animate* showPicture(const std::string& file) {
+    Animation* animation = Animation::create();
+    animation->addSpriteFrameWithFile(file);
+    animation->setDelayPerUnit(0.1f);
+    return Animate::create(animation);
+}
+
 // --- Sprites --------------------------------------------------------------
 
 Sprite* createSprite(Node* parent, const std::string& fileName, Vec2 position) {

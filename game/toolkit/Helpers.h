@@ -7,11 +7,21 @@
 #include "engine/core/Types.h"
 
 namespace eng {
+class Animate;
 class Node;
 class ParticleSystem;
 class Sprite;
 class Texture2D;
 }  // namespace eng
+
+// A numbered picture: numbered("ME_Bread", 2) is "ME_Bread2.png".
+std::string numbered(const char* stem, int n);
+// The middle of a node's own picture, in its own space: where children that
+// sit "at its centre" go.
+eng::Vec2 centreOf(const eng::Node* node);
+// Swaps a sprite's picture as a one-frame animation of 0.1 s, so the node
+// counts as busy for that moment.
+eng::Animate* showPicture(const std::string& file);
 
 // Sprites: made from a file (or texture), placed, added to the parent.
 eng::Sprite* createSprite(eng::Node* parent, const std::string& fileName, eng::Vec2 position);
