@@ -3,6 +3,8 @@
 // Node::runAction and stepped by the ActionManager once per frame with the
 // frame's dt. It counts as running from runAction until the step in which it
 // completes; it then ends exactly on its end values.
+#include <algorithm>
+
 #include "engine/core/Ref.h"
 
 namespace eng {
@@ -37,6 +39,8 @@ class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return duration; }
     void setDuration(float d) { duration = d; }
+    // Seconds left until the action completes; an instant has none.
+    virtual double remainingTime() const { return 0.0; }
     virtual FiniteTimeAction* clone() const override = 0;
 
 protected:
@@ -63,6 +67,7 @@ public:
     }
     bool isDone() const override { return started && elapsed + kTimeEpsilon >= duration; }
     double getElapsed() const { return elapsed; }
+    double remainingTime() const override { return std::max(0.0, static_cast<double>(duration) - elapsed); }
     virtual ActionInterval* clone() const override = 0;
 
 protected:

@@ -38,11 +38,7 @@ void CompositeAction::startWithTarget(Node* t) {
     ++run;
 }
 
-double CompositeAction::remainingTime(const FiniteTimeAction* part) {
-    if (const auto* interval = dynamic_cast<const ActionInterval*>(part))
-        return std::max(0.0, static_cast<double>(interval->getDuration()) - interval->getElapsed());
-    return 0.0;
-}
+double CompositeAction::remainingTime(const FiniteTimeAction* part) { return part->remainingTime(); }
 
 bool CompositeAction::stepPart(FiniteTimeAction* part, double& budget) {
     double need = remainingTime(part);

@@ -143,8 +143,10 @@ void Node::sortChildren() const {
 AffineTransform Node::getNodeToParentTransform() const {
     Vec2 anchor = getAnchorPointInPoints();
     Vec2 origin = ignoreAnchor ? position + anchor : position;
-    return AffineTransform::translation(origin.x, origin.y) * AffineTransform::rotation(rotation) *
-           AffineTransform::scaling(scaleX, scaleY) * AffineTransform::translation(-anchor.x, -anchor.y);
+    AffineTransform placed = AffineTransform::translation(origin.x, origin.y);
+    // Most nodes never turn: spare them the sine and cosine.
+    if (rotation != 0) placed = placed * AffineTransform::rotation(rotation);
+    return placed * AffineTransform::scaling(scaleX, scaleY) * AffineTransform::translation(-anchor.x, -anchor.y);
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
