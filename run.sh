@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the game needs, builds it into build/ and starts it: in a
-# window when there is a display, otherwise headless (and says so).
+# window when there is a display; otherwise it says so and plays a short
+# headless demo (tools/demo.script) through the title screen and the level
+# map, printing each scene change.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
@@ -11,7 +13,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs" --target cradle
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: running headless."
-  exec ./build/cradle --headless "$@"
+  # The demo's taps are placed for its default frame, so it takes no options.
+  echo "No display found: playing a headless demo instead (build/cradle --help shows both modes)."
+  exec ./build/cradle --headless --script tools/demo.script
 fi
 exec ./build/cradle "$@"

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -21,15 +20,13 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
-#include "game/shell/Globals.h"
-#include "game/shell/RedirectView.h"
 #include "host/desktop/FaultReport.h"
 #include "host/desktop/GameGlobals.h"
+#include "host/desktop/GameStart.h"
 #include "host/desktop/SceneQueries.h"
 #include "host/desktop/ScriptSource.h"
 #include "host/desktop/TextFormat.h"
 
-namespace fs = std::filesystem;
 using eng::Director;
 using eng::Vec2;
 using Phase = eng::EventDispatcher::TouchPhase;
@@ -52,12 +49,6 @@ bool storeValueMatches(const std::string& actual, const std::string& expected) {
     if (!a || !e) return false;
     double scale = std::max({1.0, std::abs(*a), std::abs(*e)});
     return std::abs(*a - *e) <= 1e-5 * scale;
-}
-
-std::string absolute(const std::string& path) {
-    std::error_code ignored;
-    fs::path full = fs::absolute(path, ignored);
-    return full.empty() ? path : full.lexically_normal().string();
 }
 
 }  // namespace
@@ -123,25 +114,8 @@ bool HeadlessRunner::prepareFolders() {
         err << "cradle: " << problem << '\n';
         return false;
     }
-    storePath = options.storeFile.empty() ? temp.folder() + "/store.json" : absolute(options.storeFile);
-
-    std::vector<std::string> searchPath;
-    if (!options.assetFolder.empty()) {
-        std::error_code code;
-        if (!fs::is_directory(options.assetFolder, code)) {
-            err << "cradle: --assets " << options.assetFolder << " is not a folder\n";
-            return false;
-        }
-        searchPath.push_back(absolute(options.assetFolder));
-    }
-    std::string pack = binaryFolder + "/assets";
-    std::error_code code;
-    if (fs::is_directory(pack, code)) {
-        searchPath.push_back(pack);
-    } else if (options.assetFolder.empty()) {
-        err << "cradle: no placeholder asset pack at " << pack << "; missing pictures show as placeholders\n";
-    }
-    eng::FileUtils::instance().setSearchPaths(searchPath);
+    storePath = options.storeFile.empty() ? temp.folder() + "/store.json" : absolutePath(options.storeFile);
+    if (!setUpAssetSearchPath(options, binaryFolder, err)) return false;
     eng::FileUtils::instance().setWritablePath(temp.folder() + "/writable");
     return true;
 }
@@ -153,12 +127,7 @@ void HeadlessRunner::startGame() {
                                           static_cast<float>(options.frameHeight));
     HostBridge::install(&host);
     gameRunning = true;
-    app.applicationDidFinishLaunching();
-    if (options.level) {
-        // As a tap on the level map does: the level number first, then the route.
-        if (*options.level >= 1) WhichLevel = *options.level;
-        RedirectView(*options.level);
-    }
+    launchGame(app, options.level);
     // The first scene is running before the script's first line.
     advanceFrames(1);
 }
@@ -439,7 +408,7 @@ void HeadlessRunner::saveScreenshot(const std::string& file) {
     auto& device = eng::RenderDevice::instance();
     std::string problem;
     if (!device.ensureOpen(&problem)) throw std::runtime_error("no drawing device: " + problem);
-    if (!device.getRenderer()->saveScreenshot(absolute(file)))
+    if (!device.getRenderer()->saveScreenshot(absolutePath(file)))
         throw std::runtime_error("cannot write " + file);
 }
 

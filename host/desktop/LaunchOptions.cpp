@@ -48,6 +48,7 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
     if (name == "--headless") return flag(o.headless);
     if (name == "--ack") return flag(o.ack);
     if (name == "--timing") return flag(o.timing);
+    if (name == "--log") return flag(o.log);
 
     std::string value;
     if (name == "--resume" || name == "--temp-folder") {
@@ -65,7 +66,7 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
         return {};
     }
     if (name == "--size" || name == "--seed" || name == "--store" || name == "--assets" || name == "--level" ||
-        name == "--script") {
+        name == "--script" || name == "--window-test") {
         if (!takeValue(value)) return name + " needs a value";
     } else {
         return "unknown option " + name;
@@ -74,11 +75,13 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
     if (name == "--size") {
         if (!parseSize(value, o.frameWidth, o.frameHeight))
             return "--size wants WIDTHxHEIGHT in pixels, such as 1920x1080 (got \"" + value + "\")";
+        o.sizeGiven = true;
     } else if (name == "--seed") {
         auto seed = parseInteger(value);
         if (!seed || *seed < 0 || *seed > std::numeric_limits<uint32_t>::max())
             return "--seed wants a whole number from 0 to 4294967295 (got \"" + value + "\")";
         o.seed = static_cast<uint32_t>(*seed);
+        o.seedGiven = true;
     } else if (name == "--level") {
         auto level = parseInteger(value);
         if (!level || *level < 0 || *level > 1000) return "--level wants a level number, 0 for the level map (got \"" + value + "\")";
@@ -89,6 +92,8 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
         o.storeFile = value;
     } else if (name == "--assets") {
         o.assetFolder = value;
+    } else if (name == "--window-test") {
+        o.windowTestFile = value;
     } else {
         o.scriptFile = value;
     }
@@ -102,6 +107,8 @@ std::string checkCombination(const LaunchOptions& o) {
     if (!o.headless && !o.scriptFile.empty()) return "--script works only with --headless";
     if (!o.headless && o.ack) return "--ack works only with --headless";
     if (!o.headless && o.timing) return "--timing works only with --headless";
+    if (o.headless && o.log) return "--log works only in the window (headless runs keep the log for the log query)";
+    if (o.headless && !o.windowTestFile.empty()) return "--window-test works only without --headless";
     return {};
 }
 
@@ -145,24 +152,35 @@ std::vector<std::string> carriedArguments(const LaunchOptions::Carried& c) {
 
 std::string usageText(const std::string& program) {
     return "Usage:\n"
-           "  " + program + " [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N]\n"
+           "  " + program + " [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N] [--log]\n"
+           "      plays the game in a window (the mouse is the finger; Esc or Backspace is the back key,\n"
+           "      F12 saves a screenshot)\n"
            "  " + program + " --headless [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N]\n"
            "         --script FILE [--ack] [--timing]\n"
+           "      plays an automation script on a virtual clock, without a window or sound\n"
            "\n"
            "Options:\n"
            "  --headless     no window and no audio device; time advances only as the script says\n"
            "  --script FILE  the automation script to play (headless only); - reads standard input\n"
            "  --ack          print \"ok\" or \"fail MESSAGE\" after each script command (headless only)\n"
            "  --timing       print on stderr how much faster than real time the script ran (headless only)\n"
-           "  --size WxH     frame size in pixels (default 1920x1080)\n"
-           "  --seed N       seed of the shared random generator (default 1)\n"
-           "  --store FILE   persistent store file (default: a fresh temporary store deleted at exit)\n"
+           "  --size WxH     headless: frame size in pixels (default 1920x1080);\n"
+           "                 window: the window's first size (default 1365x768)\n"
+           "  --seed N       seed of the shared random generator (default: 1 headless, a new one each\n"
+           "                 start in the window)\n"
+           "  --store FILE   persistent store file (default headless: a fresh temporary store deleted at\n"
+           "                 exit; window: store.json in the data folder)\n"
            "  --assets DIR   asset folder searched before the placeholder pack, replacing it file by file\n"
            "  --level N      start at level N (0 is the level map) instead of the title screen\n"
+           "  --log          print the game's log lines and its calls into the host on stderr (window only)\n"
            "  --help, -h     show this help\n"
            "  --resume STATE, --temp-folder DIR\n"
            "                 internal: written by the script command restart for the game that takes over\n"
+           "  --window-test FILE\n"
+           "                 internal: drives the window with an event script (the window host's tests)\n"
            "\n"
-           "Without --headless the game opens a window. Exit status: 0 done, 1 an expect failed,\n"
-           "2 a bad command line, script line or engine fault. See docs/automation-guide.md.\n";
+           "The window's data folder is $XDG_DATA_HOME/cradle, else ~/.local/share/cradle: the store,\n"
+           "the shared picture and F12 screenshots go there. See docs/desktop.md.\n"
+           "Exit status: 0 done, 1 an expect failed, 2 a bad command line, script line or engine fault\n"
+           "(or no window could be opened). Scripts: docs/automation-guide.md.\n";
 }

@@ -10,9 +10,14 @@
 struct LaunchOptions {
     bool headless = false;
     bool help = false;
+    // Headless: the frame size. Window mode: the window's first size, when
+    // given (sizeGiven); 1365 x 768 otherwise.
     int frameWidth = 1920;
     int frameHeight = 1080;
+    bool sizeGiven = false;
+    // Window mode without --seed takes a fresh seed at every start.
     uint32_t seed = 1;
+    bool seedGiven = false;
     // Empty: a fresh temporary store, deleted at exit.
     std::string storeFile;
     // Empty: only the placeholder pack beside the binary.
@@ -24,6 +29,10 @@ struct LaunchOptions {
     bool ack = false;
     // Prints how fast the script ran compared with real time.
     bool timing = false;
+    // Window mode: every log line and host call echoed on stderr.
+    bool log = false;
+    // Window mode, internal: an event script that drives the window (tests).
+    std::string windowTestFile;
 
     // What a `restart` hands to the game that takes over (internal options).
     struct Carried {

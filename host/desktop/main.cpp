@@ -1,7 +1,5 @@
 // The desktop game: the window host, or the headless runner that plays an
 // automation script (docs/automation-guide.md).
-#include <unistd.h>
-
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -10,6 +8,7 @@
 #include "host/desktop/FaultReport.h"
 #include "host/desktop/HeadlessRunner.h"
 #include "host/desktop/LaunchOptions.h"
+#include "host/desktop/WindowHost.h"
 
 namespace {
 
@@ -36,10 +35,11 @@ int main(int argc, char** argv) {
         std::cout << usageText(program);
         return 0;
     }
+    std::string folder = binaryFolder(argc > 0 ? argv[0] : "cradle");
     if (!parsed.options.headless) {
-        std::cerr << program << ": window mode is not available yet; use --headless\n";
-        return 2;
+        WindowHost window(parsed.options, folder, std::cout, std::cerr);
+        return window.run();
     }
-    HeadlessRunner runner(parsed.options, binaryFolder(argc > 0 ? argv[0] : "cradle"), std::cout, std::cerr);
+    HeadlessRunner runner(parsed.options, folder, std::cout, std::cerr);
     return runner.run();
 }

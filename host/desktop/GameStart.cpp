@@ -1,0 +1,46 @@
+#include "host/desktop/GameStart.h"
+
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+#include "engine/services/FileUtils.h"
+#include "game/shell/AppDelegate.h"
+#include "game/shell/Globals.h"
+#include "game/shell/RedirectView.h"
+
+namespace fs = std::filesystem;
+
+std::string absolutePath(const std::string& path) {
+    std::error_code ignored;
+    fs::path full = fs::absolute(path, ignored);
+    return full.empty() ? path : full.lexically_normal().string();
+}
+
+bool setUpAssetSearchPath(const LaunchOptions& options, const std::string& binaryFolder, std::ostream& err) {
+    std::vector<std::string> searchPath;
+    std::error_code code;
+    if (!options.assetFolder.empty()) {
+        if (!fs::is_directory(options.assetFolder, code)) {
+            err << "cradle: --assets " << options.assetFolder << " is not a folder\n";
+            return false;
+        }
+        searchPath.push_back(absolutePath(options.assetFolder));
+    }
+    std::string pack = binaryFolder + "/assets";
+    if (fs::is_directory(pack, code)) {
+        searchPath.push_back(pack);
+    } else if (options.assetFolder.empty()) {
+        err << "cradle: no placeholder asset pack at " << pack << "; missing pictures show as placeholders\n";
+    }
+    eng::FileUtils::instance().setSearchPaths(searchPath);
+    return true;
+}
+
+void launchGame(AppDelegate& app, std::optional<int> level) {
+    app.applicationDidFinishLaunching();
+    if (level) {
+        if (*level >= 1) WhichLevel = *level;
+        RedirectView(*level);
+    }
+}

@@ -1,0 +1,328 @@
+#include "host/desktop/WindowHost.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <random>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/Log.h"
+#include "engine/services/Random.h"
+#include "engine/services/SdlMixerBackend.h"
+#include "host/desktop/DataFolder.h"
+#include "host/desktop/GameStart.h"
+#include "host/desktop/OverlayPainter.h"
+#include "host/desktop/WindowTest.h"
+
+using eng::Director;
+
+namespace {
+
+constexpr int kDefaultWidth = 1365, kDefaultHeight = 768;
+// A stall (a drag of the window, a debugger) must not make the game jump.
+constexpr double kLongestFrame = 0.1;
+
+bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
+
+bool drawsOffScreenUnasked() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+double secondsSince(Uint64 start) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+WindowHost::WindowHost(LaunchOptions o, std::string binary, std::ostream& output, std::ostream& errors)
+    : options(std::move(o)), binaryFolder(std::move(binary)), out(output), err(errors) {
+    // Log lines are passed on each frame (passOnLogAndHostCalls), not echoed.
+    eng::Log::setEcho(false);
+}
+
+WindowHost::~WindowHost() { shutDown(); }
+
+int WindowHost::run() {
+    if (!options.windowTestFile.empty()) {
+        test = std::make_unique<WindowTest>();
+        std::string problem;
+        if (!test->load(options.windowTestFile, problem)) {
+            err << "cradle: " << problem << '\n';
+            return 2;
+        }
+    }
+    if (!prepareFolders() || !openWindow()) return 2;
+    startSound();
+    startGame();
+    playUntilClosed();
+    int failures = test ? test->failures() : 0;
+    shutDown();
+    return failures > 0 ? 1 : 0;
+}
+
+// --- Start and end ----------------------------------------------------------
+
+bool WindowHost::prepareFolders() {
+    folder = dataFolder();
+    std::string problem;
+    if (folder.empty()) {
+        if (!homeless.create(problem)) {
+            err << "cradle: no home folder, and " << problem << '\n';
+            return false;
+        }
+        folder = homeless.folder() + "/";
+        err << "cradle: no home folder: progress is kept only until the game closes\n";
+    }
+    // A folder that cannot be made is reported with the store (startGame).
+    makeFolder(folder, problem);
+    eng::FileUtils::instance().setWritablePath(folder);
+    storePath = options.storeFile.empty() ? folder + "store.json" : absolutePath(options.storeFile);
+    return setUpAssetSearchPath(options, binaryFolder, err);
+}
+
+bool WindowHost::openWindow() {
+    eng::RenderDeviceOptions o;
+    o.headless = false;
+    o.title = "Cradle";
+    o.width = options.sizeGiven ? options.frameWidth : kDefaultWidth;
+    o.height = options.sizeGiven ? options.frameHeight : kDefaultHeight;
+    o.resizable = true;
+    o.vsync = true;
+    auto& device = eng::RenderDevice::instance();
+    std::string problem;
+    if (!device.open(o, &problem)) {
+        err << "cradle: cannot open a window: " << problem << "\n"
+            << "cradle: without a display, play a script with --headless (see --help)\n";
+        return false;
+    }
+    // Without a display SDL falls back to drawing off screen: a window no one
+    // could see or close. Only an explicit SDL_VIDEODRIVER (the tests) wants that.
+    if (drawsOffScreenUnasked()) {
+        device.close();
+        err << "cradle: no display found to open a window on\n"
+            << "cradle: without a display, play a script with --headless (see --help)\n";
+        return false;
+    }
+    painter = std::make_unique<OverlayPainter>(device.getSdlRenderer());
+    if (!painter->hasText()) err << "cradle: no font at " << OverlayPainter::kFontPath << ": overlays show no text\n";
+    followWindowSize();
+    if (test) {
+        SDL_Window* window = device.getWindow();
+        test->setHooks({SDL_GetWindowID(window), [window](int w, int h) { SDL_SetWindowSize(window, w, h); },
+                        [this](const std::string& file) { screenshotRequest = absolutePath(file); }});
+    }
+    return true;
+}
+
+void WindowHost::startSound() {
+    auto mixer = std::make_unique<eng::SdlMixerBackend>();
+    if (!mixer->isOpen()) {
+        err << "cradle: the sound device cannot be opened; playing on silently"
+            << (options.log ? "" : " (--log shows why)") << '\n';
+        return;
+    }
+    eng::AudioEngine::instance().setBackend(std::move(mixer));
+}
+
+void WindowHost::startGame() {
+    // Said once, up front; the store's own messages would then repeat it at
+    // the first read and at every failing save.
+    std::string problem = folderWriteProblem(storePath);
+    if (!problem.empty()) {
+        err << "cradle: progress will not be saved: " << problem << "; playing on\n";
+        storeCannotSave = true;
+    }
+    eng::KeyValueStore::instance().open(storePath);
+    eng::Random::shared().seed(options.seedGiven ? options.seed : std::random_device{}());
+    HostBridge::install(&host);
+    gameRunning = true;
+    launchGame(app, options.level);
+}
+
+void WindowHost::shutDown() {
+    if (gameRunning) {
+        gameRunning = false;
+        Director::getInstance()->end();
+        HostBridge::install(nullptr);
+        passOnLogAndHostCalls();
+    }
+    // Text textures go before the renderer that made them.
+    painter.reset();
+    // SDL itself stays loaded (no SDL_Quit): Mesa's GL driver does not free
+    // everything when it is unloaded. The sound device is let go.
+    eng::RenderDevice::instance().close();
+    eng::AudioEngine::instance().setBackend(nullptr);
+}
+
+// --- The loop ---------------------------------------------------------------
+
+void WindowHost::playUntilClosed() {
+    Director* director = Director::getInstance();
+    running = true;
+    Uint64 lastFrame = SDL_GetPerformanceCounter();
+    while (running) {
+        Uint64 frameStart = SDL_GetPerformanceCounter();
+        double dt = std::min(kLongestFrame, static_cast<double>(frameStart - lastFrame) /
+                                                static_cast<double>(SDL_GetPerformanceFrequency()));
+        lastFrame = frameStart;
+
+        if (test) test->beforeFrame(dt, out, err);
+        SDL_Event e;
+        // In the background nothing is drawn: sleep until something happens.
+        if (inBackground && SDL_WaitEventTimeout(&e, 100)) handle(e);
+        while (running && SDL_PollEvent(&e)) handle(e);
+        if (!running) break;
+
+        director->mainLoop(static_cast<float>(dt));
+        if (!inBackground) host.update(dt);
+        passOnLogAndHostCalls();
+        if (director->isAnimating() && !inBackground) drawFrame();
+
+        // Vsync paces the loop on a real display; elsewhere (the offscreen
+        // driver, a compositor that ignores it) this keeps to the frame interval.
+        double idle = director->getAnimationInterval() - secondsSince(frameStart);
+        if (idle > 0.001) SDL_Delay(static_cast<Uint32>(idle * 1000));
+    }
+}
+
+void WindowHost::handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT: running = false; break;
+    case SDL_WINDOWEVENT: handleWindowEvent(e); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION: handleMouse(e); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: handleKey(e); break;
+    default: input.handle(e); break;
+    }
+}
+
+void WindowHost::handleWindowEvent(const SDL_Event& e) {
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_CLOSE: running = false; return;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED: followWindowSize(); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN: enterForeground(); break;
+    default: break;
+    }
+    // Focus loss ends a press that is down (the engine's input cancels the
+    // game's touch).
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pressOwner = Owner::None;
+    input.handle(e);
+}
+
+// The overlays decide at the press: a press they take is theirs up to its
+// release, and one the game got stays the game's even if an ad opens meanwhile.
+void WindowHost::handleMouse(const SDL_Event& e) {
+    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT && pressOwner == Owner::None) {
+        float scaleX = windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1;
+        float scaleY = windowHeight > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(windowHeight) : 1;
+        bool overlay = host.pointerPressed(static_cast<float>(e.button.x) * scaleX,
+                                           static_cast<float>(e.button.y) * scaleY,
+                                           static_cast<float>(drawableWidth), static_cast<float>(drawableHeight));
+        pressOwner = overlay ? Owner::Overlay : Owner::Game;
+    }
+    Owner owner = pressOwner;
+    if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) pressOwner = Owner::None;
+    if (owner != Owner::Overlay) input.handle(e);
+}
+
+void WindowHost::handleKey(const SDL_Event& e) {
+    SDL_Keycode key = e.key.keysym.sym;
+    if (key == SDLK_F12) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) screenshotRequest = nextScreenshotPath(folder);
+        return;
+    }
+    if (!isBackKey(key)) return;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && backKeyOwner == Owner::None)
+        backKeyOwner = host.backPressed() ? Owner::Overlay : Owner::Game;
+    Owner owner = backKeyOwner;
+    if (e.type == SDL_KEYUP) backKeyOwner = Owner::None;
+    if (owner != Owner::Overlay) input.handle(e);
+}
+
+void WindowHost::enterBackground() {
+    if (inBackground || !gameRunning) return;
+    inBackground = true;
+    app.applicationDidEnterBackground();
+}
+
+void WindowHost::enterForeground() {
+    if (!inBackground) return;
+    inBackground = false;
+    app.applicationWillEnterForeground();
+}
+
+void WindowHost::followWindowSize() {
+    auto& device = eng::RenderDevice::instance();
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(device.getSdlRenderer(), &pw, &ph);
+    SDL_GetWindowSize(device.getWindow(), &ww, &wh);
+    if (pw <= 0 || ph <= 0 || ww <= 0 || wh <= 0) return;  // minimised to nothing
+    if (pw == drawableWidth && ph == drawableHeight && ww == windowWidth && wh == windowHeight) return;
+    drawableWidth = pw;
+    drawableHeight = ph;
+    windowWidth = ww;
+    windowHeight = wh;
+    input.setPixelRatio(static_cast<float>(pw) / static_cast<float>(ww), static_cast<float>(ph) / static_cast<float>(wh));
+    Director* director = Director::getInstance();
+    director->setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
+    // Before the launch, the launch itself fits the design area.
+    if (gameRunning) AppDelegate::fitDesignArea({static_cast<float>(pw), static_cast<float>(ph)});
+}
+
+// --- Drawing ----------------------------------------------------------------
+
+void WindowHost::drawFrame() {
+    eng::SdlRenderer* renderer = eng::RenderDevice::instance().getRenderer();
+    renderer->beginFrame({0, 0, 0, 1});
+    Director::getInstance()->drawScene(*renderer);
+    renderer->flush();
+    painter->draw(host.state(), static_cast<float>(drawableWidth), static_cast<float>(drawableHeight));
+    if (!screenshotRequest.empty()) saveShownFrame(std::exchange(screenshotRequest, {}));
+    renderer->endFrame();
+}
+
+// What the window shows, overlays included; read before the frame is presented.
+void WindowHost::saveShownFrame(const std::string& path) {
+    eng::SdlRenderer* renderer = eng::RenderDevice::instance().getRenderer();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (renderer->readPixels(rgba, w, h) && eng::SdlRenderer::savePngWithoutAlpha(path, rgba, w, h)) {
+        out << "screenshot: " << path << '\n' << std::flush;
+    } else {
+        err << "cradle: cannot save the screenshot " << path << '\n';
+    }
+}
+
+// Every log line and host call with --log; otherwise only what the player
+// must know: the store's messages (progress not loaded or not saved).
+void WindowHost::passOnLogAndHostCalls() {
+    std::vector<HostCall> calls = host.takeCalls();
+    if (test) test->noteHostCalls(calls);
+    if (options.log)
+        for (const HostCall& call : calls) err << "host " << call.describe() << '\n';
+    for (const std::string& line : eng::Log::takeLines()) {
+        if (options.log) {
+            err << line << '\n';
+        } else if (line.rfind("store ", 0) == 0 && !storeCannotSave) {
+            err << "cradle: " << line << '\n';
+        }
+    }
+}

@@ -1,0 +1,299 @@
+#include "host/desktop/WindowTest.h"
+
+#include <SDL2/SDL.h>
+
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "engine/core/Director.h"
+#include "engine/services/KeyValueStore.h"
+#include "host/desktop/SceneQueries.h"
+#include "host/desktop/TextFormat.h"
+
+namespace {
+
+using Kind = WindowTestCommand::Kind;
+
+const std::map<std::string, SDL_Keycode> kKeys = {
+    {"escape", SDLK_ESCAPE}, {"backspace", SDLK_BACKSPACE}, {"f12", SDLK_F12}};
+
+const std::map<std::string, SDL_WindowEventID> kWindowEvents = {{"minimized", SDL_WINDOWEVENT_MINIMIZED},
+                                                                {"restored", SDL_WINDOWEVENT_RESTORED},
+                                                                {"hidden", SDL_WINDOWEVENT_HIDDEN},
+                                                                {"shown", SDL_WINDOWEVENT_SHOWN},
+                                                                {"close", SDL_WINDOWEVENT_CLOSE}};
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// The line after its first `skip` words.
+std::string rest(const std::string& line, size_t skip) {
+    size_t at = 0;
+    for (size_t i = 0; i < skip; ++i) {
+        at = line.find_first_not_of(" \t", at);
+        at = line.find_first_of(" \t", at);
+    }
+    at = line.find_first_not_of(" \t", at);
+    if (at == std::string::npos) return {};
+    size_t end = line.find_last_not_of(" \t\r");
+    return line.substr(at, end - at + 1);
+}
+
+// Fills `c` from the words of one line; empty when good, else the problem.
+std::string parse(const std::string& line, WindowTestCommand& c) {
+    std::vector<std::string> w = words(line);
+    const std::string& verb = w[0];
+    auto numbers = [&](size_t count, const char* usage) -> std::string {
+        if (w.size() != count + 1) return std::string("usage: ") + usage;
+        for (size_t i = 1; i <= count; ++i) {
+            auto n = parseNumber(w[i]);
+            if (!n || *n < 0) return "\"" + w[i] + "\" is not a number of 0 or more; usage: " + usage;
+            (i == 1 ? c.x : c.y) = *n;
+        }
+        return {};
+    };
+    auto word = [&](Kind kind, const char* usage) -> std::string {
+        c.kind = kind;
+        if (w.size() != 2) return std::string("usage: ") + usage;
+        c.text = w[1];
+        return {};
+    };
+    if (verb == "click") {
+        c.kind = Kind::Click;
+        return numbers(2, "click X Y");
+    }
+    if (verb == "resize") {
+        c.kind = Kind::Resize;
+        return numbers(2, "resize WIDTH HEIGHT");
+    }
+    if (verb == "wait") {
+        c.kind = Kind::Wait;
+        return numbers(1, "wait SECONDS");
+    }
+    if (verb == "key") {
+        std::string problem = word(Kind::Key, "key escape|backspace|f12");
+        if (problem.empty() && !kKeys.count(c.text)) problem = "unknown key \"" + c.text + "\"; usage: key escape|backspace|f12";
+        return problem;
+    }
+    if (verb == "window") {
+        std::string problem = word(Kind::Window, "window minimized|restored|hidden|shown|close");
+        if (problem.empty() && !kWindowEvents.count(c.text)) problem = "unknown window event \"" + c.text + "\"";
+        return problem;
+    }
+    if (verb == "expect-scene") return word(Kind::ExpectScene, "expect-scene NAME");
+    if (verb == "expect-animating") {
+        std::string problem = word(Kind::ExpectAnimating, "expect-animating true|false");
+        if (problem.empty() && c.text != "true" && c.text != "false") problem = "usage: expect-animating true|false";
+        return problem;
+    }
+    if (verb == "expect-store") {
+        c.kind = Kind::ExpectStore;
+        if (w.size() != 3) return "usage: expect-store KEY VALUE";
+        c.text = w[1];
+        c.value = w[2];
+        return {};
+    }
+    if (verb == "host") {
+        c.kind = Kind::Host;
+        if (w.size() < 2 || w.size() > 3) return "usage: host METHOD [ARGUMENT]";
+        c.text = w[1];
+        if (w.size() == 3) c.value = w[2];
+        return {};
+    }
+    if (verb == "screenshot") {
+        c.kind = Kind::Screenshot;
+        c.text = rest(line, 1);
+        return c.text.empty() ? "usage: screenshot FILE" : "";
+    }
+    if (verb == "host-calls" || verb == "quit") {
+        c.kind = verb == "quit" ? Kind::Quit : Kind::HostCalls;
+        return w.size() == 1 ? "" : verb + " takes no arguments";
+    }
+    return "unknown command \"" + verb + "\"";
+}
+
+HostCall callFor(const WindowTestCommand& c) {
+    HostCall call;
+    call.method = c.text;
+    bool activity = c.text == "openRateGame" || c.text == "ShareDialog";
+    call.receiver = activity ? HostCall::Receiver::HostActivity : HostCall::Receiver::AdSdk;
+    call.signature = "()V";
+    if (c.value.empty()) return call;
+    if (auto n = parseInteger(c.value)) {
+        call.argument = static_cast<int>(*n);
+        call.signature = "(I)V";
+    } else {
+        call.argument = c.value;
+        call.signature = "(Ljava/lang/String;)V";
+    }
+    return call;
+}
+
+}  // namespace
+
+bool WindowTest::load(const std::string& file, std::string& error) {
+    name = file;
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read window test " + file;
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::vector<std::string> w = words(line);
+        if (w.empty() || w[0][0] == '#') continue;
+        WindowTestCommand c;
+        c.line = number;
+        c.source = rest(line, 0);
+        std::string problem = parse(line, c);
+        if (!problem.empty()) {
+            error = file + " line " + std::to_string(number) + ": " + problem;
+            return false;
+        }
+        commands.push_back(std::move(c));
+    }
+    return true;
+}
+
+void WindowTest::noteHostCalls(const std::vector<HostCall>& calls) {
+    hostCalls.insert(hostCalls.end(), calls.begin(), calls.end());
+}
+
+void WindowTest::beforeFrame(double dt, std::ostream& out, std::ostream& err) {
+    if (pending) {
+        std::exchange(pending, nullptr)();
+        return;
+    }
+    if (waitLeft > 0) {
+        waitLeft -= dt;
+        if (waitLeft > 1e-9) return;
+        waitLeft = 0;
+    }
+    while (next < commands.size()) {
+        waitsForFrame = false;
+        run(commands[next++], out, err);
+        if (waitsForFrame || waitLeft > 0) return;
+    }
+    if (!quitSent) {
+        quitSent = true;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+}
+
+void WindowTest::run(const WindowTestCommand& c, std::ostream& out, std::ostream& err) {
+    switch (c.kind) {
+    case Kind::Click: {
+        int x = static_cast<int>(c.x), y = static_cast<int>(c.y);
+        push(SDL_MOUSEBUTTONDOWN, x, y);
+        pending = [this, x, y] { push(SDL_MOUSEBUTTONUP, x, y); };
+        waitsForFrame = true;
+        break;
+    }
+    case Kind::Key: {
+        SDL_Keycode key = kKeys.at(c.text);
+        pushKey(SDL_KEYDOWN, key);
+        pending = [this, key] { pushKey(SDL_KEYUP, key); };
+        waitsForFrame = true;
+        break;
+    }
+    case Kind::Wait: waitLeft = c.x; break;
+    case Kind::Window:
+        pushWindowEvent(kWindowEvents.at(c.text));
+        waitsForFrame = true;
+        break;
+    case Kind::Resize:
+        if (hooks.resize) hooks.resize(static_cast<int>(c.x), static_cast<int>(c.y));
+        waitsForFrame = true;
+        break;
+    case Kind::Host: HostBridge::call(callFor(c)); break;
+    case Kind::HostCalls:
+        for (const HostCall& call : std::exchange(hostCalls, {})) out << "host " << call.describe() << '\n';
+        out.flush();
+        break;
+    case Kind::Screenshot:
+        if (hooks.screenshot) hooks.screenshot(c.text);
+        waitsForFrame = true;
+        break;
+    case Kind::ExpectScene: {
+        std::string scene = scene_queries::sceneLayerName(eng::Director::getInstance()->getRunningScene());
+        if (scene != c.text) fail(c, "the scene is " + (scene.empty() ? std::string("none") : scene), err);
+        break;
+    }
+    case Kind::ExpectStore: {
+        auto& store = eng::KeyValueStore::instance();
+        std::string actual;
+        bool found = false;
+        for (const auto& [key, value] : store.entries()) {
+            if (key != c.text) continue;
+            found = true;
+            actual = value;
+        }
+        if (!found) {
+            fail(c, "the store has no key " + c.text, err);
+        } else if (actual != c.value) {
+            fail(c, "the stored value is " + actual, err);
+        }
+        break;
+    }
+    case Kind::ExpectAnimating: {
+        bool animating = eng::Director::getInstance()->isAnimating();
+        if (animating != (c.text == "true")) fail(c, animating ? "the game runs" : "the game is stopped", err);
+        break;
+    }
+    case Kind::Quit: {
+        quitSent = true;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        next = commands.size();
+        waitsForFrame = true;
+        break;
+    }
+    }
+}
+
+void WindowTest::fail(const WindowTestCommand& c, const std::string& why, std::ostream& err) {
+    ++failed;
+    err << "cradle: " << name << " line " << c.line << ": " << c.source << " failed: " << why << '\n' << std::flush;
+}
+
+void WindowTest::push(uint32_t type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.timestamp = SDL_GetTicks();
+    e.button.windowID = hooks.windowId;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void WindowTest::pushKey(uint32_t type, int key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.timestamp = SDL_GetTicks();
+    e.key.windowID = hooks.windowId;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+}
+
+void WindowTest::pushWindowEvent(uint8_t event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.timestamp = SDL_GetTicks();
+    e.window.windowID = hooks.windowId;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}

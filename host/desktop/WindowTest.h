@@ -1,0 +1,80 @@
+#pragma once
+// Internal: the window host's own tests drive a real window with an event
+// script (--window-test FILE). Input goes in as SDL events pushed onto SDL's
+// queue, so it takes the same road as the mouse and keyboard: window pixels,
+// the overlays, then the engine's input. One command a line, `#` comments:
+//
+//   click X Y           left button down at window pixel (X, Y), up a frame later
+//   key NAME            escape, backspace or f12: pressed, released a frame later
+//   wait S              lets S seconds of frame time pass
+//   window EVENT        minimized, restored, hidden, shown or close, as the window system sends it
+//   resize W H          resizes the window
+//   host METHOD [ARG]   the game's call into the host (ARG a whole number or a file name)
+//   host-calls          prints "host METHOD [ARG]" for each call since the last host-calls
+//   screenshot FILE     writes the next drawn frame, overlays included
+//   expect-scene NAME   the running scene's game layer is NAME
+//   expect-store KEY VALUE  the store holds KEY with VALUE (as the `store` query writes it)
+//   expect-animating true|false  whether the game's frame loop runs (false in the background)
+//   quit                closes the game as the window's close button does
+//
+// A failed expect is reported on stderr and makes the exit status 1; the
+// script's end quits.
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "game/toolkit/HostBridge.h"
+
+struct WindowTestCommand {
+    enum Kind {
+        Click, Key, Wait, Window, Resize, Host, HostCalls, Screenshot, ExpectScene, ExpectStore, ExpectAnimating, Quit
+    };
+    Kind kind = Quit;
+    int line = 0;
+    std::string source;
+    double x = 0, y = 0;  // click position, resize size, wait seconds (x)
+    std::string text;     // key, window event, host method, file, scene, store key
+    std::string value;    // host argument, expected store value, true/false
+};
+
+class WindowTest {
+public:
+    struct Hooks {
+        uint32_t windowId = 0;
+        std::function<void(int width, int height)> resize;
+        std::function<void(const std::string& file)> screenshot;
+    };
+
+    // Reads and checks the whole script; false with `error` (naming the line)
+    // when it cannot be used.
+    bool load(const std::string& file, std::string& error);
+    void setHooks(Hooks h) { hooks = std::move(h); }
+
+    // At the start of every pass of the window loop, with the frame time.
+    void beforeFrame(double dt, std::ostream& out, std::ostream& err);
+    // The host calls made since the last frame, for host-calls.
+    void noteHostCalls(const std::vector<HostCall>& calls);
+
+    int failures() const { return failed; }
+
+private:
+    void run(const WindowTestCommand& c, std::ostream& out, std::ostream& err);
+    void fail(const WindowTestCommand& c, const std::string& why, std::ostream& err);
+    void push(uint32_t type, int x, int y);
+    void pushKey(uint32_t type, int key);
+    void pushWindowEvent(uint8_t event);
+
+    std::string name;
+    std::vector<WindowTestCommand> commands;
+    size_t next = 0;
+    double waitLeft = 0;
+    // An event the last command leaves for the next frame (a button or key release).
+    std::function<void()> pending;
+    bool quitSent = false;
+    bool waitsForFrame = false;
+    int failed = 0;
+    std::vector<HostCall> hostCalls;
+    Hooks hooks;
+};

@@ -1,0 +1,287 @@
+// The game in its window, as a player runs it, on SDL's offscreen video
+// driver: the cradle binary beside this test plays an event script
+// (--window-test) of SDL mouse and key events in window pixels, which take
+// the real road: SDL's queue, the host's overlays, then the engine's input.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOffscreen = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+
+struct GameRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int countLines(const std::string& text, const std::string& part) {
+    int n = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) n += line.find(part) != std::string::npos;
+    return n;
+}
+
+// Mean brightness (0..255) of a picture, or -1 when it cannot be read;
+// also gives its size.
+double meanBrightness(const fs::path& png, int& width, int& height) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return -1;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgb) return -1;
+    width = rgb->w;
+    height = rgb->h;
+    double sum = 0;
+    for (int y = 0; y < rgb->h; ++y) {
+        const auto* row = static_cast<const unsigned char*>(rgb->pixels) + y * rgb->pitch;
+        for (int x = 0; x < rgb->w * 3; ++x) sum += row[x];
+    }
+    double mean = sum / (static_cast<double>(rgb->w) * rgb->h * 3);
+    SDL_FreeSurface(rgb);
+    return mean;
+}
+
+class WindowHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/cradle-window-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        work = pattern;
+        cradle = fs::read_symlink("/proc/self/exe").parent_path() / "cradle";
+        ASSERT_TRUE(fs::exists(cradle)) << "build the cradle target: " << cradle;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(work, ignored);
+    }
+
+    std::string dataHome() const { return "XDG_DATA_HOME=" + (work / "data").string(); }
+
+    // Plays `script` in a window; `environment` holds env(1) options and
+    // settings (by default the offscreen driver, and XDG_DATA_HOME in the
+    // test's folder).
+    GameRun play(const std::string& script, const std::string& options = "", std::string environment = "") {
+        std::ofstream(work / "script") << script;
+        if (environment.empty()) environment = std::string(kOffscreen) + " " + dataHome();
+        std::string command = "env " + environment + " timeout 120 " +
+                              cradle.string() + " --window-test " + (work / "script").string() + " " + options +
+                              " >" + (work / "out").string() + " 2>" + (work / "err").string();
+        int raw = std::system(command.c_str());
+        GameRun run;
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = readAll(work / "out");
+        run.err = readAll(work / "err");
+        return run;
+    }
+
+    fs::path work;
+    fs::path cradle;
+};
+
+// Clicks are window pixels: on a 1920 x 1080 window the Play button lies at
+// other pixels than on a 1365 x 768 one, and a click at its design-unit
+// position misses it.
+TEST_F(WindowHostTest, MouseClicksInWindowPixelsLeadFromTheTitleToTheLevelMap) {
+    struct Case {
+        const char* options;
+        int x, y;
+        const char* scene;
+    } cases[] = {
+        {"", 805, 487, "LevelScreen"},
+        {"--size 1920x1080", 1133, 685, "LevelScreen"},
+        {"--size 1920x1080", 805, 487, "MainScreen"},
+    };
+    for (const Case& c : cases) {
+        std::string script = "wait 0.5\n"
+                             "key escape\n"
+                             "key backspace\n"
+                             "wait 0.2\n"
+                             "expect-scene MainScreen\n"
+                             "expect-animating true\n"
+                             "click " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n"
+                             "wait 1\n"
+                             "expect-scene " + c.scene + "\n";
+        GameRun run = play(script, c.options);
+        EXPECT_EQ(run.status, 0) << c.options << " click " << c.x << "," << c.y << "\n" << run.err;
+    }
+}
+
+// An interstitial pauses the game and takes every click: Play tapped under
+// it does not start the game. The map's level pictures open one for real;
+// closing it lets the paused route go on to level 1.
+TEST_F(WindowHostTest, TheInterstitialTakesEveryClickAndClosingItResumesTheGame) {
+    GameRun run = play("wait 1\n"
+                       "host interstitialAd\n"
+                       "click 805 487\n"
+                       "wait 0.3\n"
+                       "click 1321 44\n"
+                       "wait 1\n"
+                       "expect-scene MainScreen\n"
+                       "click 805 487\n"
+                       "wait 4\n"
+                       "expect-scene LevelScreen\n"
+                       "host-calls\n"
+                       "click 130 610\n"
+                       "wait 1\n"
+                       "expect-scene LevelScreen\n"
+                       "host-calls\n"
+                       "click 1321 44\n"
+                       "wait 1\n"
+                       "expect-scene Mommy_Eating\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The script's own and the level picture's.
+    EXPECT_EQ(countLines(run.out, "host interstitialAd"), 2) << run.out;
+}
+
+TEST_F(WindowHostTest, ARewardedVideoPaysOnlyWhenWatchedToTheEnd) {
+    struct Case {
+        const char* name;
+        const char* watching;
+        const char* stored;
+    } cases[] = {
+        {"watched", "wait 5.6\n", "true"},
+        {"closed early", "wait 1\nclick 1321 44\nwait 5\n", "false"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(work / "store.json") << R"({"WatchAdShowSuccessFully": false})";
+        GameRun run = play(std::string("wait 0.3\nhost RewardVideoAD\n") + c.watching +
+                           "expect-store WatchAdShowSuccessFully " + c.stored + "\n",
+                       "--store " + (work / "store.json").string());
+        EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
+        EXPECT_NE(readAll(work / "store.json").find(std::string("\"WatchAdShowSuccessFully\": ") + c.stored),
+                  std::string::npos)
+            << c.name << ": " << readAll(work / "store.json");
+    }
+}
+
+TEST_F(WindowHostTest, TheDataFolderHoldsTheStoreAndNumberedScreenshots) {
+    fs::create_directories(work / "home");
+    struct Case {
+        const char* name;
+        std::string environment;
+        fs::path folder;
+    } cases[] = {
+        {"XDG_DATA_HOME", std::string(kOffscreen) + " XDG_DATA_HOME=" + (work / "xdg").string(),
+         work / "xdg" / "cradle"},
+        {"no XDG_DATA_HOME", "-u XDG_DATA_HOME " + std::string(kOffscreen) + " HOME=" + (work / "home").string(),
+         work / "home" / ".local" / "share" / "cradle"},
+        {"a relative XDG_DATA_HOME",
+         std::string(kOffscreen) + " XDG_DATA_HOME=relative HOME=" + (work / "home").string(),
+         work / "home" / ".local" / "share" / "cradle"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(c.folder);
+        GameRun run = play("wait 0.3\nkey f12\nwait 0.1\nkey f12\nwait 0.1\n", "", c.environment);
+        EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
+        EXPECT_TRUE(fs::exists(c.folder / "store.json")) << c.name;
+        const fs::path first = c.folder / "screenshot-001.png", second = c.folder / "screenshot-002.png";
+        EXPECT_EQ(run.out, "screenshot: " + first.string() + "\nscreenshot: " + second.string() + "\n") << c.name;
+        int w = 0, h = 0;
+        EXPECT_GT(meanBrightness(first, w, h), 0) << c.name;
+        EXPECT_EQ(w, 1365);
+        EXPECT_EQ(h, 768);
+    }
+}
+
+// The player hears about the store in one line, and plays on.
+TEST_F(WindowHostTest, StoreProblemsAreReportedInOneLineAndPlayGoesOn) {
+    std::ofstream(work / "a-file") << "not a folder";
+    std::ofstream(work / "damaged.json") << "{ half a store";
+    struct Case {
+        fs::path store;
+        std::string message;
+    } cases[] = {
+        {work / "a-file" / "store.json",
+         "cradle: progress will not be saved: " + (work / "a-file").string() + " is not a folder; playing on\n"},
+        {work / "damaged.json", "cradle: store " + (work / "damaged.json").string() + " is damaged"},
+    };
+    for (const Case& c : cases) {
+        GameRun run = play("wait 0.5\nclick 805 487\nwait 1\nexpect-scene LevelScreen\n", "--store " + c.store.string());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+        EXPECT_EQ(countLines(run.err, ""), 1) << run.err;
+    }
+}
+
+// A resize refits the director, so clicks land where the picture now is;
+// minimising stops the frame loop and restoring starts it again; closing
+// the window ends the game at once with status 0.
+TEST_F(WindowHostTest, TheWindowFollowsResizeMinimiseAndClose) {
+    GameRun run = play("wait 0.3\n"
+                   "resize 1024 768\n"
+                   "wait 0.3\n"
+                   "click 634 546\n"
+                   "wait 1\n"
+                   "expect-scene LevelScreen\n"
+                   "window minimized\n"
+                   "wait 0.3\n"
+                   "expect-animating false\n"
+                   "window restored\n"
+                   "wait 0.3\n"
+                   "expect-animating true\n"
+                   "window close\n"
+                   "wait 1\n"
+                   "expect-scene Nowhere\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// What the player sees at each stage, overlays included; the full-screen
+// ads cover the game with a dark screen.
+TEST_F(WindowHostTest, ScreenshotsShowTheOverlaysOverTheGame) {
+    const fs::path shots = work / "shots";
+    fs::create_directories(shots);
+    auto shot = [&](const char* name) { return "screenshot " + (shots / name).string() + "\n"; };
+    GameRun run = play("wait 0.5\n" + shot("title.png") +
+                   "click 805 487\nwait 3.5\n" + shot("map.png") +
+                   "click 130 610\nwait 0.3\n" + shot("interstitial.png") +
+                   "key escape\nwait 0.5\nhost RewardVideoAD\nwait 2\n" + shot("video.png") +
+                   "key escape\nhost moreApps\nwait 0.3\n" + shot("notice.png"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    double brightness[5];
+    const char* names[] = {"title.png", "map.png", "interstitial.png", "video.png", "notice.png"};
+    for (int i = 0; i < 5; ++i) {
+        int w = 0, h = 0;
+        brightness[i] = meanBrightness(shots / names[i], w, h);
+        EXPECT_EQ(w, 1365) << names[i];
+        EXPECT_EQ(h, 768) << names[i];
+    }
+    EXPECT_LT(brightness[2], brightness[1] * 0.5) << "the interstitial does not cover the map";
+    EXPECT_LT(brightness[3], brightness[1] * 0.5) << "the rewarded video does not cover the game";
+    EXPECT_GT(brightness[4], brightness[3] * 1.5) << "the video is still shown after Esc";
+}
+
+TEST_F(WindowHostTest, ABadEventScriptStopsBeforeTheWindowOpens) {
+    GameRun run = play("wait 0.1\nclick 10\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("line 2: usage: click X Y"), std::string::npos) << run.err;
+}
+
+// Without a display SDL would draw off screen: a window nobody sees.
+TEST_F(WindowHostTest, WithoutADisplayTheGameSaysSoInsteadOfPlayingUnseen) {
+    GameRun run = play("wait 0.1\n", "",
+                       "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " + dataHome());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("cradle: no display found"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+}
+
+}  // namespace
