@@ -12,6 +12,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs" --target cradle
 
+# build/ may hold test.sh's sanitizer build; a window session ends with
+# memory the desktop's own libraries (D-Bus) keep, which is not ours to report.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # The demo's taps are placed for its default frame, so it takes no options.
   echo "No display found: playing a headless demo instead (build/cradle --help shows both modes)."
