@@ -8,6 +8,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "tests/engine/SceneTest.h"
 
 using namespace eng;
 
@@ -82,21 +83,14 @@ TEST(Easing, AttenuatedGlideOnlySlowsDown) {
     }
 }
 
-class EaseActionTest : public ::testing::Test {
+class EaseActionTest : public SceneTest {
 protected:
     void SetUp() override {
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
+        SceneTest::SetUp();
         node = Node::create();
         scene->addChild(node);
     }
-    void TearDown() override { Director::getInstance()->end(); }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(kDt);
-    }
-
-    static constexpr float kDt = 1.0f / 60;
-    Scene* scene = nullptr;
+    static constexpr float kDt = kFrame;
     Node* node = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
+#include "tests/engine/SceneTest.h"
 
 using namespace eng;
 
@@ -16,20 +17,8 @@ namespace {
 
 using Phase = EventDispatcher::TouchPhase;
 
-class InputTest : public ::testing::Test {
+class InputTest : public SceneTest {
 protected:
-    void SetUp() override {
-        Director* d = Director::getInstance();
-        // Pixels are units; only the y axis flips.
-        d->setFrameSize(1300, 768);
-        d->setDesignResolutionSize(1300, 768, ResolutionPolicy::FIXED_HEIGHT);
-        // Director::end() leaves a finger that an earlier test kept down.
-        if (const Touch* t = d->getEventDispatcher()->activeTouch())
-            d->getEventDispatcher()->dispatchTouch(Phase::Cancelled, t->getId(), t->getLocationInView());
-        scene = Scene::create();
-        d->runWithScene(scene);
-    }
-    void TearDown() override { Director::getInstance()->end(); }
 
     static EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
     // Touches are given in world units here and sent as view pixels.
@@ -62,7 +51,6 @@ protected:
         return n;
     }
 
-    Scene* scene = nullptr;
     std::vector<std::string> log;
 };
 

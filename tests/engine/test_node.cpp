@@ -6,29 +6,20 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture2D.h"
 #include "engine/render/Renderer.h"
+#include "tests/engine/SceneTest.h"
 
 using namespace eng;
 
 namespace {
 
-class NodeTest : public ::testing::Test {
+class NodeTest : public SceneTest {
 protected:
-    void SetUp() override {
-        Director* d = Director::getInstance();
-        d->setFrameSize(1300, 768);
-        d->setDesignResolutionSize(1300, 768, ResolutionPolicy::FIXED_HEIGHT);
-        scene = Scene::create();
-        d->runWithScene(scene);
-    }
-    void TearDown() override { Director::getInstance()->end(); }
-    void frame() { Director::getInstance()->mainLoop(1.0f / 60); }
+    void frame() { frames(1); }
 
     // A sprite with a placeholder picture of the given size.
     static Sprite* box(float w, float h) {
         return Sprite::createWithTexture(Texture2D::createPlaceholder("box", int(w), int(h)));
     }
-
-    Scene* scene = nullptr;
 };
 
 // Records the order in which sprites draw.

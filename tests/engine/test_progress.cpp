@@ -12,6 +12,7 @@
 #include "engine/core/Texture2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/ProgressTimer.h"
+#include "tests/engine/SceneTest.h"
 
 using namespace eng;
 
@@ -31,11 +32,10 @@ public:
     void drawTriangles(Texture2D*, const Vertex*, size_t, const uint16_t*, size_t, BlendFunc) override {}
 };
 
-class ProgressTest : public ::testing::Test {
+class ProgressTest : public SceneTest {
 protected:
     void SetUp() override {
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
+        SceneTest::SetUp();
         // The bar shows the bottom-right quarter of a 200x100 image, so the
         // texture coordinates have to follow the sprite's rectangle.
         texture = Texture2D::createPlaceholder("ME_Juice_GlassJuice2.png", 200, 100);
@@ -44,17 +44,12 @@ protected:
         bar->setPosition(200, 100);  // centred: the corner is at (150, 75)
         scene->addChild(bar);
     }
-    void TearDown() override { Director::getInstance()->end(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(1.0f / 60);
-    }
     QuadRecorder drawn() {
         QuadRecorder r;
         Director::getInstance()->drawScene(r);
         return r;
     }
 
-    Scene* scene = nullptr;
     Texture2D* texture = nullptr;
     ProgressTimer* bar = nullptr;
 };

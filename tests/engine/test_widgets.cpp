@@ -22,6 +22,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/ScrollView.h"
+#include "tests/engine/SceneTest.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -30,7 +31,6 @@ namespace {
 
 using Phase = EventDispatcher::TouchPhase;
 using Type = Button::TouchEventType;
-constexpr float kFrame = 1.0f / 60;
 
 // Pictures of chosen sizes, written once per test process.
 fs::path imageFolder() {
@@ -87,17 +87,10 @@ private:
     std::function<void()> fn;
 };
 
-class WidgetTest : public ::testing::Test {
+class WidgetTest : public SceneTest {
 protected:
     void SetUp() override {
-        Director* d = Director::getInstance();
-        d->setFrameSize(1300, 768);
-        d->setDesignResolutionSize(1300, 768, ResolutionPolicy::FIXED_HEIGHT);
-        // Director::end() leaves a finger that an earlier test kept down.
-        if (const Touch* t = d->getEventDispatcher()->activeTouch())
-            d->getEventDispatcher()->dispatchTouch(Phase::Cancelled, t->getId(), t->getLocationInView());
-        scene = Scene::create();
-        d->runWithScene(scene);
+        SceneTest::SetUp();
         savedSearchPaths = FileUtils::instance().searchPaths();
         FileUtils::instance().addSearchPath(imageFolder().string(), true);
         // Whatever reaches the scene itself: what the widgets did not swallow.
@@ -109,14 +102,11 @@ protected:
         dispatcher()->addEventListenerWithSceneGraphPriority(below, scene);
     }
     void TearDown() override {
-        Director::getInstance()->end();
+        SceneTest::TearDown();
         FileUtils::instance().setSearchPaths(savedSearchPaths);
     }
 
     static EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(kFrame);
-    }
     // Touches in world units, sent as view pixels.
     static void touch(Phase phase, Vec2 world) {
         dispatcher()->dispatchTouch(phase, 0, Director::getInstance()->convertToUI(world));
@@ -129,7 +119,6 @@ protected:
         return n->convertToWorldSpace({n->getContentSize().width / 2, n->getContentSize().height / 2});
     }
 
-    Scene* scene = nullptr;
     int belowBegan = 0;
     std::vector<std::string> savedSearchPaths;
 };
