@@ -11,6 +11,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/skeleton/SkeletonData.h"
 #include "engine/services/skeleton/SkeletonState.h"
+#include "tests/engine/TestFolder.h"
 
 namespace {
 
@@ -58,27 +59,12 @@ const char* kSkeleton = R"({
 class SkeletonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        folder = fs::temp_directory_path() / ("cradle-skeleton-" + std::to_string(getpid()) + "-" + name);
-        fs::create_directories(folder);
         eng::Log::setEcho(false);
         eng::Log::takeLines();
     }
-    void TearDown() override {
-        eng::Log::setEcho(true);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    void TearDown() override { eng::Log::setEcho(true); }
 
-    std::string write(const std::string& file, const std::string& text) {
-        std::string path = (folder / file).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
+    std::string write(const std::string& file, const std::string& text) { return files.write(file, text); }
 
     std::shared_ptr<SkeletonData> loadFixture(float scale = 1) {
         write("fixture.png", "not really a png");
@@ -89,7 +75,8 @@ protected:
         return data;
     }
 
-    fs::path folder;
+    TestFolder files{"cradle-skeleton"};
+    const fs::path& folder = files.path();
 };
 
 Vec2 worldOf(const SkeletonState& state, const char* bone) {

@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/services/Log.h"
 #include "engine/widgets/SkeletonAnimation.h"
+#include "tests/engine/TestFolder.h"
 
 using namespace eng;
 
@@ -58,13 +59,9 @@ public:
 class SkeletonNodeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() /
-                 ("cradle-skeleton-node-" + std::to_string(getpid()) + "-" + info->name());
-        fs::create_directories(folder);
-        writePng("pet.png", 64, 32);
-        json = write("pet.json", kSkeleton);
-        atlas = write("pet.atlas", kAtlas);
+        files.writePng("pet.png", 64, 32);
+        json = files.write("pet.json", kSkeleton);
+        atlas = files.write("pet.atlas", kAtlas);
         Log::setEcho(false);
         Log::takeLines();
         scene = Scene::create();
@@ -77,21 +74,8 @@ protected:
         // The cache keeps its textures until told; at exit they would leak.
         TextureCache::instance().removeAllTextures();
         Log::setEcho(true);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
-    std::string write(const std::string& file, const std::string& text) {
-        std::string path = (folder / file).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    void writePng(const std::string& file, int w, int h) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-        ASSERT_TRUE(surface);
-        EXPECT_EQ(IMG_SavePNG(surface, (folder / file).c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(surface);
-    }
     static void frames(int count) {
         for (int i = 0; i < count; ++i) frame();
     }
@@ -99,7 +83,8 @@ protected:
 
     SkeletonAnimation* pet(float scale = 1) { return SkeletonAnimation::createWithJsonFile(json, atlas, scale); }
 
-    fs::path folder;
+    TestFolder files{"cradle-skeleton-node"};
+    const fs::path& folder = files.path();
     std::string json, atlas;
     Scene* scene = nullptr;
 };
