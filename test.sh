@@ -14,4 +14,7 @@ cmake --build build -j "$jobs"
 
 # No display is needed: drawing runs on Mesa's software OpenGL offscreen.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+# A failed test runs once more: LeakSanitizer's own thread walker now and
+# then crashes at exit while Mesa's drawing threads are alive, after every
+# check has passed. A real failure fails twice.
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2

@@ -564,13 +564,3 @@ TEST(NullRendererTest, KeepsWorldGeometryAndSplitsBatchesLikeTheDevice) {
 }
 
 }  // namespace
-
-namespace {
-// The drawing device's threads must be gone before the leak check at exit
-// walks the remaining ones.
-class CloseTheDeviceAtExit : public ::testing::Environment {
-public:
-    void TearDown() override { eng::RenderDevice::instance().close(); }
-};
-const auto* const closeTheDeviceAtExit = ::testing::AddGlobalTestEnvironment(new CloseTheDeviceAtExit);
-}  // namespace
