@@ -104,6 +104,7 @@ void Director::setNextScene() {
         runningScene->cleanup();
         // Into the pool: freed at the end of this frame, not under a callback.
         runningScene->autorelease();
+        sceneLeftThisFrame = true;
     }
     runningScene = incoming;
     runningScene->onEnter();
@@ -154,6 +155,8 @@ void Director::mainLoop(float dt) {
         scheduler->update(dt);
     }
     AutoreleasePool::instance().drain();
+    // Pictures only the old scene showed go with it.
+    if (std::exchange(sceneLeftThisFrame, false)) TextureCache::instance().removeUnusedTextures();
 }
 
 void Director::drawScene(Renderer& renderer) {

@@ -54,7 +54,7 @@ public:
     void runWithScene(Scene* scene);
     // Takes effect between frames, so it is safe from callbacks of the
     // outgoing scene. The outgoing scene's actions, schedules and listeners
-    // end with it.
+    // end with it, and so do the textures no other scene uses.
     void replaceScene(Scene* scene);
     // Fades to `color` and back over `duration` seconds; the new scene takes
     // over at the midpoint. Touches are ignored meanwhile.
@@ -122,6 +122,7 @@ private:
 
     bool paused = false;
     bool animating = true;
+    bool sceneLeftThisFrame = false;
     bool skipNextDelta = false;
     uint64_t totalFrames = 0;
     double totalTime = 0;

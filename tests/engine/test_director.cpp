@@ -5,6 +5,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Texture2D.h"
+#include "engine/services/Log.h"
 #include "engine/input/EventDispatcher.h"
 
 using namespace eng;
@@ -78,6 +81,24 @@ TEST_F(DirectorTest, ReplacementTakesEffectBetweenFrames) {
     EXPECT_FALSE(first->isRunning());
     EXPECT_EQ(first->getReferenceCount(), 1u);  // only our watch keeps it
     first->release();
+}
+
+TEST_F(DirectorTest, TexturesOnlyTheOldSceneShowedGoWithIt) {
+    Log::setEcho(false);
+    Scene* first = Scene::create();
+    first->addChild(Sprite::create("first only.png"));
+    first->addChild(Sprite::create("both.png"));
+    d->runWithScene(first);
+    frame();
+    Scene* second = Scene::create();
+    second->addChild(Sprite::create("both.png"));
+    d->replaceScene(second);
+    EXPECT_NE(TextureCache::instance().getTextureForKey("first only.png"), nullptr);
+    frame();
+    EXPECT_EQ(TextureCache::instance().getTextureForKey("first only.png"), nullptr);
+    EXPECT_NE(TextureCache::instance().getTextureForKey("both.png"), nullptr);
+    Log::takeLines();
+    Log::setEcho(true);
 }
 
 TEST_F(DirectorTest, FadeSwitchesAtItsMidpointAndIgnoresTouches) {
