@@ -186,7 +186,7 @@ void Repeat::step(float dt) {
     if (!target) return;
     const uint32_t runAtStep = currentRun();
     double budget = dt;
-    while (roundsDone < times) {
+    for (uint32_t rounds = 0; roundsDone < times && rounds < kMaxRoundsPerStep; ++rounds) {
         if (!innerStarted) {
             inner->startWithTarget(target);
             innerStarted = true;

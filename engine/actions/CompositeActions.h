@@ -98,9 +98,13 @@ private:
 
 // Runs an action `times` times, restarting it from the node's current state
 // each round. The count is unsigned 32-bit: 4294967294 rounds is in effect
-// for ever. Rounds of a zero-duration action all happen in the first step.
+// for ever. Rounds of a zero-duration action happen at once, in the first
+// step, up to kMaxRoundsPerStep a frame, so a huge count of instant rounds
+// spreads over frames instead of freezing the game.
 class Repeat : public CompositeAction {
 public:
+    static constexpr uint32_t kMaxRoundsPerStep = 10000;
+
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
     ~Repeat() override;
     Repeat* clone() const override;

@@ -359,6 +359,20 @@ TEST_F(ActionTest, RepeatWithANearMaximalCountRunsOnWithoutWrapping) {
     EXPECT_FALSE(repeat->isDone());
 }
 
+TEST_F(ActionTest, InstantRoundsWithoutEndSpreadOverFramesInsteadOfFreezing) {
+    Node* n = addNode();
+    int calls = 0;
+    n->runAction(Repeat::create(CallFunc::create([&] { ++calls; }), 4294967294u));
+    frames(2);
+    EXPECT_EQ(calls, 2 * int(Repeat::kMaxRoundsPerStep));
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+    // A short count still happens all at once.
+    int few = 0;
+    n->runAction(Repeat::create(CallFunc::create([&] { ++few; }), 3));
+    frames(1);
+    EXPECT_EQ(few, 3);
+}
+
 TEST_F(ActionTest, RepeatForeverAlwaysCountsAsRunning) {
     Node* n = addNode();
     int calls = 0;
