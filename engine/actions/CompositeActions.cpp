@@ -40,6 +40,18 @@ void CompositeAction::startWithTarget(Node* t) {
 
 double CompositeAction::remainingTime(const FiniteTimeAction* part) { return part->remainingTime(); }
 
+bool CompositeAction::playRound(FiniteTimeAction* inner, bool& innerStarted, double& budget, uint32_t runAtStep) {
+    if (!innerStarted) {
+        inner->startWithTarget(target);
+        innerStarted = true;
+    }
+    bool finished = stepPart(inner, budget);
+    if (interrupted(runAtStep) || !finished) return false;
+    inner->stop();
+    innerStarted = false;
+    return true;
+}
+
 bool CompositeAction::stepPart(FiniteTimeAction* part, double& budget) {
     double need = remainingTime(part);
     part->step(static_cast<float>(budget));
@@ -187,14 +199,7 @@ void Repeat::step(float dt) {
     const uint32_t runAtStep = currentRun();
     double budget = dt;
     for (uint32_t rounds = 0; roundsDone < times && rounds < kMaxRoundsPerStep; ++rounds) {
-        if (!innerStarted) {
-            inner->startWithTarget(target);
-            innerStarted = true;
-        }
-        bool finished = stepPart(inner, budget);
-        if (interrupted(runAtStep) || !finished) return;
-        inner->stop();
-        innerStarted = false;
+        if (!playRound(inner, innerStarted, budget, runAtStep)) return;
         ++roundsDone;
     }
 }
@@ -232,15 +237,7 @@ void RepeatForever::step(float dt) {
     if (!target) return;
     const uint32_t runAtStep = currentRun();
     double budget = dt;
-    for (;;) {
-        if (!innerStarted) {
-            inner->startWithTarget(target);
-            innerStarted = true;
-        }
-        bool finished = stepPart(inner, budget);
-        if (interrupted(runAtStep) || !finished) return;
-        inner->stop();
-        innerStarted = false;
+    while (playRound(inner, innerStarted, budget, runAtStep)) {
         // A round that takes no time would otherwise repeat without end.
         if (inner->getDuration() <= kTimeEpsilon) return;
     }

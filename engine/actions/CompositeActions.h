@@ -34,6 +34,10 @@ protected:
     // Steps a part with `budget` seconds. Returns true if the part finished,
     // leaving in `budget` the time it did not use.
     static bool stepPart(FiniteTimeAction* part, double& budget);
+    // One round of a repeated action: starts it if needed and steps it with
+    // `budget`. True when the round finished and nothing stopped the whole
+    // action meanwhile; the inner action is then ready for the next round.
+    bool playRound(FiniteTimeAction* inner, bool& innerStarted, double& budget, uint32_t runAtStep);
     // Progress t set from outside (an easing around a composite) only moves
     // forward: the composite steps up to t of its duration.
     void advanceTo(float t);
