@@ -256,4 +256,19 @@ TEST_F(BabyCarePopupTest, TouchesFallThroughOnlyWhileItsHoldRuns) {
     EXPECT_EQ(touchesBelow - before, 1);
 }
 
+// Over another kind of parent the popup still finishes and closes, and
+// hands nothing back.
+TEST_F(BabyCarePopupTest, OverAnotherParentItClosesWithoutHandingBack) {
+    wait(1.0f);
+    for (Sprite* germ : germs) tap(onScreen(germ));
+    wait(2.0f);
+    Vec2 mouth = popup->convertToWorldSpace({656, 334});
+    touch(Phase::Began, onScreen(findSprite("BC_Tools_MouthSpray_thumb.png")));
+    rub(mouth, 241);
+    touch(Phase::Ended, mouth);
+    EXPECT_TRUE(logged(Log::takeLines(), "Done"));
+    wait(3.4f);
+    EXPECT_EQ(findNode<BabyCarePopup>(running()), nullptr);
+}
+
 }  // namespace
