@@ -1,5 +1,7 @@
 #include "game/mother/MommyCleaning.h"
 
+#include <algorithm>
+
 #include "engine/actions/Actions.h"
 #include "engine/core/Sprite.h"
 #include "engine/services/AudioEngine.h"
@@ -13,8 +15,6 @@
 using namespace eng;
 
 namespace {
-
-AudioEngine& audio() { return AudioEngine::instance(); }
 
 constexpr Vec2 brushStainSpots[3] = {{1224, 208}, {363, 310}, {830, 288}};
 constexpr Vec2 vacuumStainSpots[7] = {{112, 107}, {1040, 223}, {249, 220}, {618, 293},
