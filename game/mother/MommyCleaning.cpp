@@ -143,7 +143,8 @@ float MommyCleaning::EnterDustbin(float delay) {
 float MommyCleaning::ExitDustbin(float delay) {
     dustbin->runAction(Sequence::create(DelayTime::create(delay),
                                         CallFunc::create([] { PlaySound("pop_up_close.mp3"); }),
-                                        MoveTo::create(0.5f, binDown), CallFunc::create([this] { bringTool(Scissors); })));
+                                        MoveTo::create(0.5f, binDown),
+                                        CallFunc::create([this] { bringTool(Scissors); })));
     return delay + 0.5f;
 }
 
@@ -165,13 +166,13 @@ void MommyCleaning::bringTool(int i) {
 }
 
 void MommyCleaning::ToolsEntry(int which) {
-    if (which == 0) {
+    if (which == WoundCarePopup) {
         MommyCleaningPopup* popup = createLayer<MommyCleaningPopup>();
         if (!popup) return;
         addChild(popup, 10000);
         popup->setScale(0);
         PopupOpen(popup, {0, 0}, 0);
-    } else if (which == 1) {
+    } else if (which == BrushComes) {
         bringTool(Brush);
     }
 }
@@ -327,11 +328,13 @@ void MommyCleaning::cutNet() {
     Touch_Method(5.0f);
     isToolHeld = false;
     HideAllArrowHint();
-    net->runAction(Sequence::create(DelayTime::create(3.6f), CallFunc::create([this] { ToolsEntry(0); })));
+    net->runAction(Sequence::create(DelayTime::create(3.6f), CallFunc::create([this] { ToolsEntry(WoundCarePopup); })));
 
     Sprite* scissors = heldTool;
     heldTool = nullptr;
-    auto picture = [scissors](const char* file) { return CallFunc::create([scissors, file] { scissors->setTexture(file); }); };
+    auto picture = [scissors](const char* file) {
+        return CallFunc::create([scissors, file] { scissors->setTexture(file); });
+    };
     auto netPicture = [this](const char* file) { return CallFunc::create([this, file] { net->setTexture(file); }); };
     auto* snip = Sequence::create(DelayTime::create(0.3f), picture("BC_Tools_Scissor_open.png"),
                                   CallFunc::create([] { PlaySound("scissor cut.mp3"); }), DelayTime::create(0.3f),
@@ -390,7 +393,7 @@ void MommyCleaning::finishScrubbing(const ScrubRow& row) {
     int tool = row.tool;
     runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this, tool] {
                                    if (tool == VacuumCleaner)
-                                       ToolsEntry(1);
+                                       ToolsEntry(BrushComes);
                                    else
                                        finishLevel();
                                })));

@@ -38,7 +38,8 @@ public:
     void ItemDropInDustBin(eng::Node* node);
     void ShowHint(int which);
     void HideAllArrowHint();
-    // 0 opens the wound-care popup; 1 brings the brush; others do nothing.
+    // What `ToolsEntry` brings; other values bring nothing.
+    enum Entry { WoundCarePopup = 0, BrushComes = 1 };
     void ToolsEntry(int which);
     // The fish is healed: it swims off and the vacuum cleaner comes in.
     void VacumeCome();

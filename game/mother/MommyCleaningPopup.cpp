@@ -133,8 +133,8 @@ bool MommyCleaningPopup::takeTool(int i) {
     ShowHint(i);
     // The thumb stays in view while its tool is in the hand.
     thumb->setTag(10);
-    heldTool = createSprite(this, i == Tweezers ? "MCleaning_Popup_TTwizzer_opem.png" : "MCleaning_Popup_ToolBandad.png",
-                            touchLocation, 100);
+    const char* inHand = i == Tweezers ? "MCleaning_Popup_TTwizzer_opem.png" : "MCleaning_Popup_ToolBandad.png";
+    heldTool = createSprite(this, inHand, touchLocation, 100);
     heldTool->setTag(i);
     isToolHeld = true;
     return true;

@@ -62,7 +62,7 @@ protected:
 
     // --- The popup, opened straight away ---------------------------------
     static void openPopup() {
-        level()->ToolsEntry(0);
+        level()->ToolsEntry(MommyCleaning::WoundCarePopup);
         wait(0.7f);
     }
     static std::vector<Sprite*> thorns() { return sprites("MCleaning_Popup_thorn.png"); }
