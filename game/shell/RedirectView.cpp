@@ -1,13 +1,14 @@
-#include "game/shell/RedirectView.h"
-
-#include "engine/core/Director.h"
-#include "engine/services/Log.h"
 #include "game/baby/BabyCare.h"
+#include "game/mother/MommyCleaning.h"
 #include "game/mother/Mommy_Eating.h"
 #include "game/mother/SpaView.h"
 #include "game/shell/Globals.h"
 #include "game/shell/LevelScreen.h"
+#include "game/shell/RedirectView.h"
 #include "game/toolkit/Plumora.h"
+
+#include "engine/core/Director.h"
+#include "engine/services/Log.h"
 
 using namespace eng;
 
@@ -19,6 +20,7 @@ Scene* sceneForLevel(int level) {
     case 0: return LevelScreen::createScene();
     case 1: return Mommy_Eating::createScene();
     case 3: return SpaView::createScene();
+    case 4: return MommyCleaning::createScene();
     case 6: return BabyCare::createScene();
     default: return nullptr;
     }
