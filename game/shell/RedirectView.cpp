@@ -1,14 +1,14 @@
+#include "game/shell/RedirectView.h"
+
+#include "engine/core/Director.h"
+#include "engine/services/Log.h"
 #include "game/baby/BabyCare.h"
 #include "game/mother/MommyCleaning.h"
 #include "game/mother/Mommy_Eating.h"
 #include "game/mother/SpaView.h"
 #include "game/shell/Globals.h"
 #include "game/shell/LevelScreen.h"
-#include "game/shell/RedirectView.h"
 #include "game/toolkit/Plumora.h"
-
-#include "engine/core/Director.h"
-#include "engine/services/Log.h"
 
 using namespace eng;
 
