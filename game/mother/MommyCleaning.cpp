@@ -4,7 +4,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Sprite.h"
-#include "engine/services/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/services/Log.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/mother/MommyCleaningPopup.h"
