@@ -205,7 +205,7 @@ bool Mommy_Born::onTouchBegan(Touch* touch, Event*) {
             break;
         }
     }
-    if (hand->getBoundingBox().containsPoint(touchLocation) && cream->getScaleX() == 1) takeHand();
+    if (canTakeHand()) takeHand();
     if (xrayLayer->getScaleX() == 1) {
         for (int k = 0; k < 3; ++k) {
             if (xrayPoints[k]->getBoundingBox().containsPoint(touchLocation) && xrayPoints[k]->getOpacity() == 255) {
@@ -231,6 +231,12 @@ void Mommy_Born::takeTool(int tool) {
     ShowArrowHint(tool);
     tools[tool]->setOpacity(0);
     followFinger();
+}
+
+// While the gel is fully grown and not yet rubbed in: the hand that slides
+// away after the last rub step cannot be caught and brought back.
+bool Mommy_Born::canTakeHand() const {
+    return hand->getBoundingBox().containsPoint(touchLocation) && cream->getScaleX() == 1 && cream->getTag() < 4;
 }
 
 void Mommy_Born::takeHand() {

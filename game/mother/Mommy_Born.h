@@ -52,6 +52,7 @@ private:
 
     bool canTakeTool(int tool) const;
     void takeTool(int tool);
+    bool canTakeHand() const;
     void takeHand();
     void followFinger();
     void tapXrayPoint(int point);

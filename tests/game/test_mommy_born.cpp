@@ -1,5 +1,6 @@
 // Level 5 (Mommy_Born): what no script can see: the heartbeat's loop
-// stopping, and the towel on a gel patch set up at a given opacity.
+// stopping, the towel on a gel patch set up at a given opacity, and the hand
+// caught again as it slides away.
 #include <gtest/gtest.h>
 
 #include "engine/core/Sprite.h"
@@ -95,6 +96,33 @@ TEST_F(MommyBornTest, TowelWipesTheGelOnlyWhileThereIsGel) {
             EXPECT_EQ(towel->getOpacity(), 255);
         }
     }
+}
+
+// Once the gel is rubbed in, the hand slides away; a finger that catches it
+// on its way must not start a fifth rub step.
+TEST_F(MommyBornTest, HandThatRubbedTheGelInCannotBeTakenAgain) {
+    Sprite* cream = findSprite("MB_Cream1.png");
+    Sprite* hand = findSprite("MB_hand_2.png");
+    ASSERT_NE(cream, nullptr);
+    ASSERT_NE(hand, nullptr);
+    findSprite("MB_PanelTool1.png")->setPosition(2050, 90);
+    cream->setScale(1);
+    cream->setTag(3);  // one rub step left
+    hand->setPosition(toolSlot);
+
+    touch(Phase::Began, toolSlot);
+    touch(Phase::Moved, gel);
+    touch(Phase::Ended, gel);
+    ASSERT_EQ(cream->getTag(), 4);
+
+    frames(2);
+    Vec2 leaving = hand->getPosition();
+    touch(Phase::Began, leaving);
+    for (int i = 0; i < 90; ++i) touch(Phase::Moved, gel + Vec2{i % 2 == 0 ? -8.0f : 8.0f, 0});
+    touch(Phase::Ended, gel);
+    EXPECT_EQ(cream->getTag(), 4);
+    EXPECT_EQ(cream->getResourceName(), "MB_Cream4.png");
+    EXPECT_GT(hand->getPositionX(), 1300) << "the hand has gone";
 }
 
 }  // namespace
