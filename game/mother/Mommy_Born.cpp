@@ -167,9 +167,7 @@ void Mommy_Born::createXrayPopup() {
     xrayLayer = Layer::create();
     addChild(xrayLayer, 10);
     xrayLayer->setScale(0);
-    LayerColor* dim = LayerColor::create(Color4B{0, 0, 0, 150}, 1300, 768);
-    dim->setScale(2);
-    xrayLayer->addChild(dim);
+    addDimBackdrop(xrayLayer, 150);
     createSprite(xrayLayer, "MB_Xraybg.png", {650, 384});
     for (int k = 0; k < 3; ++k) {
         xrayPoints[k] = createSprite(xrayLayer, numbered("MB_Xray_Point", k + 1), kXrayPoints[k].position);
