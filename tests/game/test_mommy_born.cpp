@@ -1,5 +1,5 @@
-// Level 5 (Mommy_Born): what no script can see: the heartbeat's loop
-// stopping, the towel on a gel patch set up at a given opacity, and the hand
+// Level 5 (Mommy_Born): what no script can see: the heartbeat's and the
+// clock's loops stopping, the towel on a gel patch set up at a given opacity, and the hand
 // caught again as it slides away.
 #include <gtest/gtest.h>
 
@@ -47,6 +47,26 @@ TEST_F(MommyBornTest, HeartbeatLoopsWhileTheMonitorBeatsThenStops) {
     EXPECT_TRUE(audio().isEffectPlaying(heartbeat));
     wait(0.3f);
     EXPECT_FALSE(audio().isEffectPlaying(heartbeat));
+}
+
+// After the cuff, the clock ticks while its hand goes round once, then stops.
+// The fixture skips the steps before: the cuff waits in its slot.
+TEST_F(MommyBornTest, ClockTicksOnlyWhileItsHandTurns) {
+    findSprite("MB_PanelTool1.png")->setPosition(2050, 90);
+    findSprite("MB_PanelTool8.png")->setPosition(toolSlot);
+    constexpr Vec2 cuffUnderItsArrow{532.33f, 147.43f};  // the cuff rides 100 above the finger
+    touch(Phase::Began, toolSlot);
+    touch(Phase::Moved, cuffUnderItsArrow);
+    touch(Phase::Ended, cuffUnderItsArrow);
+    ASSERT_NE(newEffect("blood_pressure_pumping.mp3"), 0u);
+
+    wait(4.6f);  // 0.3 s, the bar fills in 3 s, 1 s, the dark comes in 0.2 s
+    unsigned ticking = newEffect("timer.mp3");
+    ASSERT_NE(ticking, 0u);
+    wait(4.8f);
+    EXPECT_TRUE(audio().isEffectPlaying(ticking));
+    wait(0.4f);
+    EXPECT_FALSE(audio().isEffectPlaying(ticking));
 }
 
 // The towel wipes one unit of gel per move event over it and is done at 20
