@@ -1,8 +1,8 @@
 #include "game/mother/Mommy_Born.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Sprite.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/ProgressTimer.h"
 #include "engine/widgets/SkeletonAnimation.h"
