@@ -4,6 +4,7 @@
 #include "engine/services/Log.h"
 #include "game/baby/BabyCare.h"
 #include "game/mother/MommyCleaning.h"
+#include "game/mother/Mommy_Born.h"
 #include "game/mother/Mommy_Eating.h"
 #include "game/mother/SpaView.h"
 #include "game/shell/Globals.h"
@@ -21,6 +22,7 @@ Scene* sceneForLevel(int level) {
     case 1: return Mommy_Eating::createScene();
     case 3: return SpaView::createScene();
     case 4: return MommyCleaning::createScene();
+    case 5: return Mommy_Born::createScene();
     case 6: return BabyCare::createScene();
     default: return nullptr;
     }
