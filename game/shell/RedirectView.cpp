@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/services/Log.h"
+#include "game/mother/Dressup.h"
 #include "game/mother/Mommy_Eating.h"
 #include "game/mother/SpaView.h"
 #include "game/shell/Globals.h"
@@ -17,6 +18,7 @@ Scene* sceneForLevel(int level) {
     switch (level) {
     case 0: return LevelScreen::createScene();
     case 1: return Mommy_Eating::createScene();
+    case 2: return Dressup::createScene();
     case 3: return SpaView::createScene();
     default: return nullptr;
     }
