@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/services/Log.h"
 #include "game/baby/BabyCare.h"
+#include "game/mother/Dressup.h"
 #include "game/mother/MommyCleaning.h"
 #include "game/mother/Mommy_Born.h"
 #include "game/mother/Mommy_Eating.h"
@@ -20,6 +21,7 @@ Scene* sceneForLevel(int level) {
     switch (level) {
     case 0: return LevelScreen::createScene();
     case 1: return Mommy_Eating::createScene();
+    case 2: return Dressup::createScene();
     case 3: return SpaView::createScene();
     case 4: return MommyCleaning::createScene();
     case 5: return Mommy_Born::createScene();
