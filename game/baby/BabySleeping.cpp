@@ -164,6 +164,7 @@ void BabySleeping::openPopup(int z, float y) {
     Popup* popup = createLayer<Popup>();
     if (!popup) return;
     addChild(popup, z, kPopupTag);
+    popupShowing = true;
     popup->setScale(0);
     popup->setPositionY(y);
     PopupOpen(popup, {0, 0}, 0);
@@ -171,7 +172,8 @@ void BabySleeping::openPopup(int z, float y) {
 
 bool BabySleeping::closeOpenPopup() {
     Node* popup = getChildByTag(kPopupTag);
-    if (!popup) return false;
+    if (!popup || !popupShowing) return false;
+    popupShowing = false;
     PopupClose(popup, {0, 0}, 0);
     return true;
 }

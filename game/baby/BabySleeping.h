@@ -58,8 +58,8 @@ private:
     void toolEnters(int tool);
     template <class Popup>
     void openPopup(int z, float y);
-    // Starts closing the open popup; false when none is open (a late
-    // hand-back then does nothing).
+    // Starts closing the open popup; false when none is open or it has
+    // handed back already (a second hand-back then does nothing).
     bool closeOpenPopup();
 
     bool canTake(int tool) const;
@@ -92,4 +92,7 @@ private:
     std::array<eng::Vec2, 6> toolSlots{{{1050, 200}, {1050, 200}, {1050, 200}, {1050, 200}, {1050, 200}, {266, 631}}};
     // The tool being dragged, -1 for none.
     int selectedTool = -1;
+    // A popup is open and has not handed back yet (it may still be closing
+    // after that).
+    bool popupShowing = false;
 };
