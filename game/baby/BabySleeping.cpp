@@ -28,11 +28,11 @@ struct ToolRow {
 };
 
 const ToolRow kTools[6] = {
-    {"BS_PanelItem1.png", "BS_UseItem1.png", true, {70, -45}},     // milk bottle
-    {"BS_PanelItem2.png", "BE_UseTissue.png", true, {70, -45}},    // tissue
-    {"BS_PanelItem3.png", "BS_P2_UseItem2.png", true, {50, -50}},  // pacifier
-    {"BS_PanelItem4.png", "BS_UseBedSheet1.png", true, {50, -50}}, // bed sheet
-    {"BS_PanelItem5.png", "BS_PanelItem5.png", true, {70, -45}},   // kiss
+    {"BS_PanelItem1.png", "BS_UseItem1.png", true, {70, -45}},      // milk bottle
+    {"BS_PanelItem2.png", "BE_UseTissue.png", true, {70, -45}},     // tissue
+    {"BS_PanelItem3.png", "BS_P2_UseItem2.png", true, {50, -50}},   // pacifier
+    {"BS_PanelItem4.png", "BS_UseBedSheet1.png", true, {50, -50}},  // bed sheet
+    {"BS_PanelItem5.png", "BS_PanelItem5.png", true, {70, -45}},    // kiss
     {"BS_PanelItem6.png", "BS_PanelItem6.png", false, {}},          // lamp
 };
 

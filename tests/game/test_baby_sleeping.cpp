@@ -199,6 +199,28 @@ TEST_F(BabySleepingTest, RubbingOneSmearFadesBoth) {
     EXPECT_EQ(countOf(effects(), "PARTICLE.mp3"), 1);
 }
 
+// The lamp, once tapped, darkens the room once and never reacts again.
+TEST_F(BabySleepingTest, TheLampIsTappedOnlyOnce) {
+    playUpTo(BabySleeping::Kiss);
+    dragTo(toolSlot, {622, 321});
+    touch(Phase::Ended, {622, 321});
+    wait(3.1f);  // the kiss, then the lamp drops
+    ASSERT_EQ(sceneHint()->tapHandPoint(), Vec2(307.29f, 415.2f));
+    auto darkLayers = [] {
+        long n = 0;
+        for (Node* child : level()->getChildren()) n += dynamic_cast<LayerColor*>(child) != nullptr;
+        return n;
+    };
+    tap({307.29f, 415.2f});
+    EXPECT_EQ(findSprite("BS_PanelItem6.png")->getOpacity(), 254);
+    EXPECT_EQ(darkLayers(), 1);
+    wait(3.1f);
+    effects();
+    tap({307.29f, 415.2f});
+    EXPECT_EQ(countOf(effects(), "TapSound.mp3"), 0);
+    EXPECT_EQ(darkLayers(), 1);
+}
+
 // --- The choice popups ----------------------------------------------------
 
 // Done is invisible, and a tap on it does nothing, until a thumbnail is
