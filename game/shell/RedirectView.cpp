@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/services/Log.h"
 #include "game/baby/BabyCare.h"
+#include "game/baby/BabySleeping.h"
 #include "game/mother/Dressup.h"
 #include "game/mother/MommyCleaning.h"
 #include "game/mother/Mommy_Born.h"
@@ -26,6 +27,7 @@ Scene* sceneForLevel(int level) {
     case 4: return MommyCleaning::createScene();
     case 5: return Mommy_Born::createScene();
     case 6: return BabyCare::createScene();
+    case 9: return BabySleeping::createScene();
     default: return nullptr;
     }
 }
