@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/audio/silent/SilentBackend.h"
+#include "engine/services/AssetProblems.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 
@@ -31,7 +32,7 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> newBackend) {
 std::string AudioEngine::findSound(const std::string& file) const {
     std::string path = FileUtils::instance().fullPathForFilename(file);
     if (path.empty()) {
-        log("audio: sound file not found: %s", file.c_str());
+        reportAssetProblem(file, "audio: sound file not found: %s", file.c_str());
         return {};
     }
     return path;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/services/AssetProblems.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 
@@ -29,6 +30,18 @@ bool readPngSize(const std::string& path, int& w, int& h) {
     return w > 0 && h > 0;
 }
 
+// A whole PNG ends with its IEND chunk; a file cut short does not.
+bool pngEndsWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    static const unsigned char end[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    if (size < 8 + 25 + 12) return false;
+    unsigned char tail[12];
+    in.seekg(size - 12);
+    if (!in.read(reinterpret_cast<char*>(tail), sizeof tail)) return false;
+    return std::equal(end, end + 12, tail);
+}
+
 SDL_Surface* toRgba(SDL_Surface* surface) {
     if (!surface) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -40,9 +53,19 @@ SDL_Surface* toRgba(SDL_Surface* surface) {
 
 Texture2D* Texture2D::createFromFile(const std::string& fullPath, const std::string& name) {
     int w = 0, h = 0;
-    if (!readPngSize(fullPath, w, h)) {
+    if (readPngSize(fullPath, w, h)) {
+        // The size is known from the head, but the picture is lost: a
+        // placeholder of that size keeps the screen's layout and hit areas.
+        if (!pngEndsWhole(fullPath)) {
+            reportAssetProblem(name, "damaged image %s: the file is cut short", name.c_str());
+            return createPlaceholder(name, w, h);
+        }
+    } else {
         SDL_Surface* probe = IMG_Load(fullPath.c_str());
-        if (!probe) return nullptr;
+        if (!probe) {
+            reportAssetProblem(name, "damaged image %s: %s", name.c_str(), IMG_GetError());
+            return createPlaceholder(name);
+        }
         w = probe->w;
         h = probe->h;
         SDL_FreeSurface(probe);
@@ -79,7 +102,7 @@ SDL_Surface* Texture2D::decode() const {
     if (!placeholder) {
         if (path.empty()) return nullptr;
         SDL_Surface* s = toRgba(IMG_Load(path.c_str()));
-        if (!s) log("cannot decode image %s: %s", path.c_str(), IMG_GetError());
+        if (!s) reportAssetProblem(name, "cannot decode image %s: %s", path.c_str(), IMG_GetError());
         return s;
     }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
@@ -102,7 +125,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     std::string full = FileUtils::instance().fullPathForFilename(name);
     Texture2D* texture = full.empty() ? nullptr : Texture2D::createFromFile(full, name);
     if (!texture) {
-        log("missing image %s", name.c_str());
+        reportAssetProblem(name, "missing image %s", name.c_str());
         texture = Texture2D::createPlaceholder(name);
     }
     texture->retain();

@@ -17,7 +17,9 @@ class Texture2D : public Ref {
 public:
     static constexpr int kPlaceholderSize = 64;
 
-    // Reads the image's size (the pixels wait until they are needed).
+    // Reads the image's size (the pixels wait until they are needed). A file
+    // that cannot be read or is cut short gives a placeholder (of its size,
+    // when the head tells it) and one log line.
     static Texture2D* createFromFile(const std::string& fullPath, const std::string& name);
     // A texture that draws as a checkered placeholder of the given size.
     static Texture2D* createPlaceholder(const std::string& name, int width = kPlaceholderSize,

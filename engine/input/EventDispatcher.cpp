@@ -37,6 +37,15 @@ void EventDispatcher::resetTouch() {
             static_cast<EventListenerTouchOneByOne*>(l)->claimedTouches.clear();
 }
 
+bool EventDispatcher::isTouchClaimed() const {
+    if (!touchActive) return false;
+    for (const EventListener* l : listeners)
+        if (l->registered && l->getType() == EventListener::Type::TouchOneByOne &&
+            static_cast<const EventListenerTouchOneByOne*>(l)->hasClaimed(touch.getId()))
+            return true;
+    return false;
+}
+
 // A listener removed during a dispatch stays listed until the sweep; adding
 // it again must not list it twice.
 void EventDispatcher::track(EventListener* listener) {

@@ -38,6 +38,8 @@ public:
     bool isEnabled() const { return enabled; }
     // The touch being delivered, if a finger is down.
     const Touch* activeTouch() const { return touchActive ? &touch : nullptr; }
+    // Whether some listener has claimed the finger that is down.
+    bool isTouchClaimed() const;
 
 private:
     std::vector<EventListener*> listenersInOrder(EventListener::Type type) const;

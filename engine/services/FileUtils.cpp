@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/services/AssetProblems.h"
 #include "engine/services/Log.h"
 
 namespace eng {
@@ -29,6 +30,7 @@ FileUtils& FileUtils::instance() {
 
 void FileUtils::setSearchPaths(std::vector<std::string> folders) {
     searchFolders = std::move(folders);
+    forgetAssetProblems();
 }
 
 void FileUtils::addSearchPath(const std::string& folder, bool front) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/Texture2D.h"
+#include "engine/services/AssetProblems.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "engine/services/Plist.h"
@@ -106,7 +107,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     std::optional<PlistValue> def = parsePlistFile(plistFile, &error);
     if (def && !def->dict()) error = plistFile + ": the top level is not a dictionary";
     if (!def || !def->dict()) {
-        log("particle effect %s not loaded, it will emit nothing (%s)", plistFile.c_str(), error.c_str());
+        reportAssetProblem(plistFile, "particle effect %s not loaded, it will emit nothing (%s)", plistFile.c_str(),
+                           error.c_str());
         totalParticles = 0;
         duration = 0;
         active = false;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Texture2D.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/AssetProblems.h"
 #include "engine/services/Log.h"
 
 namespace eng {
@@ -18,7 +19,8 @@ std::map<DataKey, std::shared_ptr<const SkeletonData>>& dataCache() {
     return cache;
 }
 
-// Failures are not kept, so each failed node says why it is empty.
+// Failures are not kept (a later search path may mend them); each pair of
+// files that fails is said once.
 std::shared_ptr<const SkeletonData> loadShared(const std::string& json, const std::string& atlas, float scale) {
     DataKey key{json, atlas, scale};
     auto& cache = dataCache();
@@ -26,8 +28,8 @@ std::shared_ptr<const SkeletonData> loadShared(const std::string& json, const st
     std::string error;
     std::shared_ptr<const SkeletonData> data = SkeletonData::load(json, atlas, scale, &error);
     if (!data) {
-        log("skeleton '%s' with atlas '%s' not loaded, showing nothing: %s", json.c_str(), atlas.c_str(),
-            error.c_str());
+        reportAssetProblem(json + "\n" + atlas, "skeleton '%s' with atlas '%s' not loaded, showing nothing: %s",
+                           json.c_str(), atlas.c_str(), error.c_str());
         return nullptr;
     }
     cache.emplace(std::move(key), data);

@@ -23,6 +23,7 @@
 #include "host/desktop/FaultReport.h"
 #include "host/desktop/GameGlobals.h"
 #include "host/desktop/GameStart.h"
+#include "host/desktop/Monkey.h"
 #include "host/desktop/SceneQueries.h"
 #include "host/desktop/ScriptSource.h"
 #include "host/desktop/TextFormat.h"
@@ -73,6 +74,8 @@ int HeadlessRunner::run() {
     if (!options.carried.tempFolder.empty() && !temp.adopt(options.carried.tempFolder))
         err << "cradle: " << options.carried.tempFolder << " is not a folder the runner made; using a fresh one\n";
 
+    if (options.monkeyEvents > 0) return runMonkey();
+
     ScriptSource source(options.scriptFile);
     if (!source.error().empty()) {
         err << "cradle: " << source.error() << '\n';
@@ -108,6 +111,31 @@ int HeadlessRunner::run() {
 }
 
 // --- Start and end --------------------------------------------------------
+
+int HeadlessRunner::runMonkey() {
+    if (!prepareFolders()) return 2;
+    Monkey monkey({options.monkeyEvents, options.seed, options.level, options.monkeyTrace}, &host, out, err);
+    int status = 0;
+    try {
+        startGame();
+        status = monkey.play();
+    } catch (...) {
+        // Only the start can throw here: the monkey catches its own.
+        err << "cradle: engine fault during start-up\n";
+        monkey.reportFault();
+        status = 2;
+    }
+    framesPlayed += monkey.frames();
+    endGame();
+    if (status == 0 && Monkey::leaksFound()) {
+        monkey.reportFault();
+        status = 2;
+    }
+    if (status == 0)
+        out << "monkey finished: " << options.monkeyEvents << " events, scenes visited: " << monkey.scenesVisited()
+            << '\n';
+    return finish(status);
+}
 
 bool HeadlessRunner::prepareFolders() {
     std::string problem;

@@ -32,6 +32,8 @@ public:
 private:
     enum class Outcome { Done, CheckFailed, Stop };
 
+    // --monkey N: random events instead of a script (host/desktop/Monkey.h).
+    int runMonkey();
     bool prepareFolders();
     void startGame();
     void endGame();

@@ -49,6 +49,7 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
     if (name == "--ack") return flag(o.ack);
     if (name == "--timing") return flag(o.timing);
     if (name == "--log") return flag(o.log);
+    if (name == "--trace") return flag(o.monkeyTrace);
 
     std::string value;
     if (name == "--resume" || name == "--temp-folder") {
@@ -66,7 +67,7 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
         return {};
     }
     if (name == "--size" || name == "--seed" || name == "--store" || name == "--assets" || name == "--level" ||
-        name == "--script" || name == "--window-test") {
+        name == "--script" || name == "--window-test" || name == "--monkey") {
         if (!takeValue(value)) return name + " needs a value";
     } else {
         return "unknown option " + name;
@@ -86,6 +87,11 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
         auto level = parseInteger(value);
         if (!level || *level < 0 || *level > 1000) return "--level wants a level number, 0 for the level map (got \"" + value + "\")";
         o.level = static_cast<int>(*level);
+    } else if (name == "--monkey") {
+        auto events = parseInteger(value);
+        if (!events || *events < 1 || *events > 1'000'000'000'000LL)
+            return "--monkey wants a number of events from 1 on (got \"" + value + "\")";
+        o.monkeyEvents = *events;
     } else if (value.empty()) {
         return name + " needs a non-empty value";
     } else if (name == "--store") {
@@ -103,7 +109,12 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
 // Checks that only make sense once every option is known.
 std::string checkCombination(const LaunchOptions& o) {
     if (o.help) return {};
-    if (o.headless && o.scriptFile.empty()) return "--headless needs --script FILE (or --script - for standard input)";
+    if (o.monkeyEvents > 0 && !o.headless) return "--monkey works only with --headless";
+    if (o.monkeyEvents > 0 && !o.scriptFile.empty()) return "--monkey plays instead of a script: give one of them";
+    if (o.monkeyTrace && o.monkeyEvents == 0) return "--trace works only with --monkey N";
+    if (o.monkeyEvents > 0 && o.ack) return "--ack works only with --script";
+    if (o.headless && o.scriptFile.empty() && o.monkeyEvents == 0)
+        return "--headless needs --script FILE (or --script - for standard input) or --monkey N";
     if (!o.headless && !o.scriptFile.empty()) return "--script works only with --headless";
     if (!o.headless && o.ack) return "--ack works only with --headless";
     if (!o.headless && o.timing) return "--timing works only with --headless";
@@ -158,12 +169,16 @@ std::string usageText(const std::string& program) {
            "  " + program + " --headless [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N]\n"
            "         --script FILE [--ack] [--timing]\n"
            "      plays an automation script on a virtual clock, without a window or sound\n"
+           "  " + program + " --headless --monkey N [--seed S] [--level L] [--size WxH] [--trace]\n"
+           "      plays N seeded random touches, keys, waits, host pauses and rewards (docs/monkey.md)\n"
            "\n"
            "Options:\n"
            "  --headless     no window and no audio device; time advances only as the script says\n"
            "  --script FILE  the automation script to play (headless only); - reads standard input\n"
            "  --ack          print \"ok\" or \"fail MESSAGE\" after each script command (headless only)\n"
            "  --timing       print on stderr how much faster than real time the script ran (headless only)\n"
+           "  --monkey N     headless: play N random events instead of a script; the same seed, the same run\n"
+           "  --trace        with --monkey: print each event as it is played\n"
            "  --size WxH     headless: frame size in pixels (default 1920x1080);\n"
            "                 window: the window's first size (default 1365x768)\n"
            "  --seed N       seed of the shared random generator (default: 1 headless, a new one each\n"

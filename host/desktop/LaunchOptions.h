@@ -29,6 +29,11 @@ struct LaunchOptions {
     bool ack = false;
     // Prints how fast the script ran compared with real time.
     bool timing = false;
+    // Headless: plays this many seeded random events instead of a script
+    // (docs/monkey.md); 0: no monkey.
+    long long monkeyEvents = 0;
+    // With the monkey: each event printed as it is played.
+    bool monkeyTrace = false;
     // Window mode: every log line and host call echoed on stderr.
     bool log = false;
     // Window mode, internal: an event script that drives the window (tests).

@@ -141,9 +141,20 @@ TEST_F(InputTest, OnlyClaimedTouchesAreSwallowed) {
 TEST_F(InputTest, UnclaimedTouchGetsNoMovesOrEnd) {
     record(scene, "s", false);
     touch(Phase::Began);
+    EXPECT_FALSE(dispatcher()->isTouchClaimed());
     touch(Phase::Moved);
     touch(Phase::Ended);
     EXPECT_EQ(log, (std::vector<std::string>{"s:began"}));
+}
+
+// The monkey tells a screen that takes no touch at all from one that does.
+TEST_F(InputTest, AClaimLastsWhileTheFingerIsDown) {
+    record(scene, "s");
+    EXPECT_FALSE(dispatcher()->isTouchClaimed());
+    touch(Phase::Began);
+    EXPECT_TRUE(dispatcher()->isTouchClaimed());
+    touch(Phase::Ended);
+    EXPECT_FALSE(dispatcher()->isTouchClaimed());
 }
 
 TEST_F(InputTest, DisabledListenerKeepsItsClaimAndResumes) {

@@ -19,6 +19,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Texture2D.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/AssetProblems.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/ParticleSystem.h"
@@ -179,6 +180,7 @@ TEST_F(ParticleTest, UnusableFileGivesAnEmptySystemAndOneLogLine) {
         std::string path = dir + "/broken.plist";
         fs::remove(path);
         if (c.text) write("broken.plist", *c.text);
+        forgetAssetProblems();  // each case breaks the same file anew
         Log::takeLines();
         RefPtr<ParticleSystem> ps(ParticleSystem::create(path));
         std::vector<std::string> lines = Log::takeLines();

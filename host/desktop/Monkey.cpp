@@ -1,0 +1,564 @@
+#include "host/desktop/Monkey.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <ostream>
+#include <thread>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/services/Log.h"
+#include "engine/widgets/ParticleSystem.h"
+#include "game/shell/Globals.h"
+#include "game/shell/RedirectView.h"
+#include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/HostBridge.h"
+#include "host/desktop/RecordingHost.h"
+#include "host/desktop/SceneQueries.h"
+#include "host/desktop/TextFormat.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
+#endif
+
+using eng::Director;
+using eng::Rect;
+using eng::Vec2;
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60;
+
+// --- The fault line, written from signal handlers and sanitizer deaths ----
+
+// What the report needs, readable from a signal handler.
+volatile long long reportEvent = 0;
+volatile long long reportTotal = 0;
+volatile unsigned long reportSeed = 0;
+volatile std::sig_atomic_t reportArmed = 0;
+
+void writeText(const char* text) {
+    ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
+
+void writeNumber(unsigned long long value) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value && n < 22);
+    char text[24];
+    for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
+    text[n] = 0;
+    writeText(text);
+}
+
+// Async-signal-safe: only write(2).
+void writeCrashLine() {
+    writeText("crashed at event ");
+    writeNumber(static_cast<unsigned long long>(reportEvent));
+    writeText(" of ");
+    writeNumber(static_cast<unsigned long long>(reportTotal));
+    writeText(" using seed ");
+    writeNumber(reportSeed);
+    writeText("\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers have written their report; ours follows it.
+void onSanitizerDeath() {
+    if (reportArmed) writeCrashLine();
+}
+#else
+extern "C" void onMonkeyFault(int signal) {
+    writeText("cradle: engine fault (signal ");
+    writeNumber(static_cast<unsigned long long>(signal));
+    writeText(")\n");
+    writeCrashLine();
+    ::_exit(2);
+}
+#endif
+
+void armFaultReport() {
+    reportArmed = 1;
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_death_callback(onSanitizerDeath);
+#else
+    static char faultStack[64 * 1024];
+    stack_t alternate{};
+    alternate.ss_sp = faultStack;
+    alternate.ss_size = sizeof faultStack;
+    sigaltstack(&alternate, nullptr);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = onMonkeyFault;
+        action.sa_flags = SA_ONSTACK;
+        sigaction(signal, &action, nullptr);
+    }
+#endif
+}
+
+// --- The watchdog: a frame that does not end ------------------------------
+
+class Watchdog {
+public:
+    explicit Watchdog(double limitSeconds) : limit(limitSeconds), thread([this] { watch(); }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    void begin() { busySince.store(now(), std::memory_order_relaxed); }
+    void end() { busySince.store(0, std::memory_order_relaxed); }
+
+private:
+    static long long now() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    void watch() {
+        std::unique_lock lock(mutex);
+        while (!wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping; })) {
+            long long since = busySince.load(std::memory_order_relaxed);
+            if (since != 0 && static_cast<double>(now() - since) / 1e9 > limit) {
+                writeText("cradle: monkey: a frame has run for over 5 s: the game hangs\n");
+                writeCrashLine();
+                ::_exit(3);
+            }
+        }
+    }
+
+    double limit;
+    std::atomic<long long> busySince{0};
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::thread thread;
+};
+
+Watchdog* watchdog = nullptr;
+
+// Game code runs between begin and end.
+struct Busy {
+    Busy() {
+        if (watchdog) watchdog->begin();
+    }
+    ~Busy() {
+        if (watchdog) watchdog->end();
+    }
+};
+
+bool intersects(const Rect& a, const Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+std::string point(Vec2 p) { return fixed2(p.x) + " " + fixed2(p.y); }
+
+}  // namespace
+
+Monkey::Monkey(Plan p, RecordingHost* recordingHost, std::ostream& output, std::ostream& errors)
+    : plan(std::move(p)), host(recordingHost), out(output), err(errors) {
+    // Its own generator: the game's shared one is seeded with the same
+    // number, but what the monkey draws never shifts what the game draws.
+    random.seed(plan.seed ^ 0x9e3779b9u);
+    reportTotal = plan.events;
+    reportSeed = plan.seed;
+    reportEvent = 0;
+    armFaultReport();
+}
+
+Monkey::~Monkey() { reportArmed = 0; }
+
+// --- The run ---------------------------------------------------------------
+
+int Monkey::play() {
+    Watchdog dog(kFrameLimitSeconds);
+    watchdog = &dog;
+    int status = 0;
+    try {
+        noteScene();
+        for (event = 1; event <= plan.events; ++event) {
+            reportEvent = event;
+            playEvent();
+            noteScene();
+            checkStuck();
+            if (afterEvent) afterEvent(event);
+            drain();
+        }
+        event = plan.events;
+    } catch (const std::exception& e) {
+        err << "cradle: monkey: engine fault: " << e.what() << '\n';
+        status = 2;
+    } catch (...) {
+        err << "cradle: monkey: engine fault: an unknown exception\n";
+        status = 2;
+    }
+    watchdog = nullptr;
+    if (status != 0) reportFault();
+    return status;
+}
+
+void Monkey::playEvent() {
+    // Weights of the kinds of event; a jump now and then.
+    struct Weight {
+        Kind kind;
+        float weight;
+    };
+    static const Weight kWeights[] = {
+        {Kind::Tap, 30}, {Kind::Drag, 26}, {Kind::Rub, 11},   {Kind::BackKey, 3},
+        {Kind::Wait, 14}, {Kind::Pause, 2}, {Kind::Reward, 2}, {Kind::Jump, 0.4f},
+    };
+    float total = 0;
+    for (const Weight& w : kWeights) total += w.weight;
+    float pick = uniform() * total;
+    Kind kind = Kind::Tap;
+    for (const Weight& w : kWeights) {
+        if (pick < w.weight) {
+            kind = w.kind;
+            break;
+        }
+        pick -= w.weight;
+    }
+    collectTargets();
+    switch (kind) {
+    case Kind::Tap: tap(); break;
+    case Kind::Drag: drag(); break;
+    case Kind::Rub: rub(); break;
+    case Kind::BackKey: backKey(); break;
+    case Kind::Wait: waitAWhile(); break;
+    case Kind::Pause: pauseAndResume(); break;
+    case Kind::Reward: reward(); break;
+    case Kind::Jump: jump(); break;
+    }
+}
+
+void Monkey::reportFault() const {
+    err.flush();
+    std::fflush(nullptr);
+    writeCrashLine();
+}
+
+bool Monkey::leaksFound() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __lsan_do_recoverable_leak_check() != 0;
+#else
+    return false;
+#endif
+}
+
+// --- Events ---------------------------------------------------------------
+
+void Monkey::tap() {
+    Vec2 at = aimedPoint();
+    int hold = chance(0.7f) ? 0 : whole(1, 20);
+    traceEvent("tap " + point(at) + " held " + std::to_string(hold) + " frames");
+    touch(Phase::Began, at);
+    frames(hold);
+    if (chance(0.2f)) touch(Phase::Moved, clampToView(at + Vec2{between(-6, 6), between(-6, 6)}));
+    release(at);
+}
+
+void Monkey::drag() {
+    bool fromHand = !hands.empty() && chance(0.35f);
+    Vec2 from = fromHand ? hands[static_cast<size_t>(whole(0, int(hands.size()) - 1))] : chance(0.15f) ? onTheEdge()
+                                                                                                        : aimedPoint();
+    Vec2 to;
+    if (fromHand && !arrows.empty() && chance(0.7f)) {
+        to = arrows[static_cast<size_t>(whole(0, int(arrows.size()) - 1))];
+    } else if (chance(0.15f)) {
+        to = onTheEdge();  // off the edge of the screen
+    } else {
+        to = chance(0.7f) ? aimedPoint() : anywhere();
+    }
+    int steps = whole(1, 60);
+    int slowness = chance(0.7f) ? 0 : whole(1, 3);
+    float wiggle = chance(0.5f) ? 0 : between(1, 25);
+    traceEvent("drag " + point(from) + " to " + point(to) + " in " + std::to_string(steps) + " moves");
+    touch(Phase::Began, from);
+    bool jumpMidway = chance(0.01f);
+    for (int i = 1; i <= steps; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(steps);
+        Vec2 p = from + (to - from) * t;
+        if (i < steps) p = p + Vec2{between(-wiggle, wiggle), between(-wiggle, wiggle)};
+        touch(Phase::Moved, clampToView(p));
+        frames(slowness);
+        if (i == steps / 2 && chance(0.05f)) otherFinger();
+        if (i == steps / 2 && jumpMidway) jump();  // the level goes while the finger is down
+    }
+    release(to);
+}
+
+void Monkey::rub() {
+    Vec2 at = aimedPoint();
+    touch(Phase::Began, at);
+    if (chance(0.5f)) {
+        // Carry the finger to another spot first, then rub there.
+        Vec2 to = aimedPoint();
+        int steps = whole(3, 20);
+        for (int i = 1; i <= steps; ++i) touch(Phase::Moved, at + (to - at) * (float(i) / float(steps)));
+        at = to;
+    }
+    int count = whole(4, 120);
+    float across = between(2, 40), up = chance(0.6f) ? 0 : between(2, 30);
+    int slowness = chance(0.8f) ? 0 : 1;
+    traceEvent("rub " + point(at) + " " + std::to_string(count) + " moves of " + fixed2(across));
+    for (int i = 0; i < count; ++i) {
+        float side = i % 2 == 0 ? -1.0f : 1.0f;
+        touch(Phase::Moved, clampToView(at + Vec2{side * across, side * up}));
+        frames(slowness);
+        if (i == count / 2 && chance(0.05f)) otherFinger();
+    }
+    release(at);
+}
+
+void Monkey::backKey() {
+    traceEvent("key back");
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    {
+        Busy busy;
+        dispatcher->dispatchKey(eng::KeyCode::KEY_BACK, true);
+    }
+    frame();
+    {
+        Busy busy;
+        dispatcher->dispatchKey(eng::KeyCode::KEY_BACK, false);
+    }
+    frame();
+}
+
+void Monkey::waitAWhile() {
+    float r = uniform();
+    int count = r < 0.6f ? whole(1, 20) : r < 0.92f ? whole(20, 180) : whole(180, 900);
+    traceEvent("wait " + std::to_string(count) + " frames");
+    frames(count);
+}
+
+void Monkey::pauseAndResume() {
+    int count = whole(1, 90);
+    bool rewardMeanwhile = chance(0.3f);
+    traceEvent("pause for " + std::to_string(count) + " frames" + (rewardMeanwhile ? " with a reward" : ""));
+    hostPause();
+    frame();
+    frames(count / 2);
+    if (rewardMeanwhile) RecordingHost::reportRewardFromSdkThread();
+    frames(count - count / 2);
+    hostResume();
+    frame();
+}
+
+void Monkey::reward() {
+    traceEvent("reward");
+    RecordingHost::reportRewardFromSdkThread();
+    frame();
+}
+
+void Monkey::jump() {
+    int level = plan.level ? *plan.level : whole(0, 9);
+    traceEvent("jump to level " + std::to_string(level));
+    {
+        Busy busy;
+        // What a tap on the level map does.
+        if (level >= 1) WhichLevel = level;
+        RedirectView(level);
+    }
+    frame();
+}
+
+// --- Touch and time -------------------------------------------------------
+
+void Monkey::frame() {
+    Director* director = Director::getInstance();
+    {
+        Busy busy;
+        director->mainLoop(kFrameSeconds);
+    }
+    ++framesPlayed;
+    if (!director->isPaused()) ++stuckFrames;
+}
+
+void Monkey::frames(int count) {
+    for (int i = 0; i < count; ++i) {
+        frame();
+        if (i % 30 == 29) noteScene();
+    }
+}
+
+void Monkey::touch(Phase phase, Vec2 world, int finger) {
+    Director* director = Director::getInstance();
+    auto* dispatcher = director->getEventDispatcher();
+    {
+        Busy busy;
+        dispatcher->dispatchTouch(phase, finger, director->convertToUI(world));
+    }
+    if (phase == Phase::Began && finger == 0) {
+        if (dispatcher->isTouchClaimed()) {
+            stuckFrames = 0;
+            touchesOffered = 0;
+        } else {
+            ++touchesOffered;
+        }
+    }
+    frame();
+}
+
+void Monkey::release(Vec2 world) { touch(chance(0.08f) ? Phase::Cancelled : Phase::Ended, world); }
+
+void Monkey::otherFinger() {
+    Vec2 at = aimedPoint();
+    touch(Phase::Began, at, 1);
+    touch(Phase::Ended, at, 1);
+}
+
+// --- Aiming ---------------------------------------------------------------
+
+void Monkey::collectTargets() {
+    targets.clear();
+    hands.clear();
+    arrows.clear();
+    eng::Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    eng::Size view = Director::getInstance()->getVisibleSize();
+    Rect screen{0, 0, view.width, view.height};
+    float screenArea = view.width * view.height;
+    std::function<void(const eng::Node*)> walk = [&](const eng::Node* node) {
+        if (!node->isVisible() || dynamic_cast<const HintAnimation*>(node)) return;
+        if (!node->getResourceName().empty() && !dynamic_cast<const eng::ParticleSystem*>(node)) {
+            const eng::Node* parent = node->getParent();
+            Rect box = node->getBoundingBox();
+            if (parent) box = parent->getNodeToWorldTransform().applyToRect(box);
+            // Backgrounds fill the screen; a tap anywhere covers them.
+            if (box.size.width > 0 && box.size.height > 0 && intersects(box, screen) &&
+                box.size.width * box.size.height < 0.6f * screenArea)
+                targets.push_back({box});
+        }
+        for (const eng::Node* child : node->getChildren()) walk(child);
+    };
+    walk(scene);
+    for (const auto& mark : scene_queries::shownHints(scene)) (mark.isHand ? hands : arrows).push_back(mark.point);
+}
+
+Vec2 Monkey::aimedPoint() {
+    if (!hands.empty() && chance(0.25f))
+        return clampToView(hands[static_cast<size_t>(whole(0, int(hands.size()) - 1))] +
+                           Vec2{between(-12, 12), between(-12, 12)});
+    if (!arrows.empty() && chance(0.1f))
+        return clampToView(arrows[static_cast<size_t>(whole(0, int(arrows.size()) - 1))] +
+                           Vec2{between(-20, 20), between(-20, 20)});
+    if (targets.empty() || chance(0.12f)) return anywhere();
+    const Rect& box = targets[static_cast<size_t>(whole(0, int(targets.size()) - 1))].box;
+    // On the picture, or just beside it.
+    float margin = chance(0.7f) ? 0.0f : 60.0f;
+    return clampToView({between(box.getMinX() - margin, box.getMaxX() + margin),
+                        between(box.getMinY() - margin, box.getMaxY() + margin)});
+}
+
+Vec2 Monkey::anywhere() {
+    eng::Size view = Director::getInstance()->getVisibleSize();
+    return {between(0, view.width), between(0, view.height)};
+}
+
+Vec2 Monkey::onTheEdge() {
+    eng::Size view = Director::getInstance()->getVisibleSize();
+    switch (whole(0, 3)) {
+    case 0: return {0, between(0, view.height)};
+    case 1: return {view.width, between(0, view.height)};
+    case 2: return {between(0, view.width), 0};
+    default: return {between(0, view.width), view.height};
+    }
+}
+
+Vec2 Monkey::clampToView(Vec2 p) const {
+    eng::Size view = Director::getInstance()->getVisibleSize();
+    return {std::clamp(p.x, 0.0f, view.width), std::clamp(p.y, 0.0f, view.height)};
+}
+
+// --- What was seen --------------------------------------------------------
+
+void Monkey::noteScene() {
+    eng::Scene* scene = Director::getInstance()->getRunningScene();
+    std::string name = scene_queries::sceneLayerName(scene);
+    std::string popups;
+    if (!name.empty()) {
+        auto it = std::find_if(seen.begin(), seen.end(), [&](const SceneSeen& s) { return s.name == name; });
+        if (it == seen.end()) it = seen.insert(seen.end(), {name, {}});
+        for (const auto& [popup, tag] : scene_queries::popups(scene)) {
+            popups += popup + ",";
+            if (std::find(it->popups.begin(), it->popups.end(), popup) == it->popups.end()) it->popups.push_back(popup);
+        }
+    }
+    if (name != lastScene || popups != lastPopups || Director::getInstance()->isInTransition()) {
+        lastScene = name;
+        lastPopups = popups;
+        stuckFrames = 0;
+        touchesOffered = 0;
+    }
+}
+
+void Monkey::checkStuck() {
+    if (stuckFrames > static_cast<long long>(kStuckSeconds * 60) && touchesOffered >= 20)
+        fault("no scene or popup changed and no touch was taken for " + std::to_string(int(kStuckSeconds)) +
+              " s of play (" + std::to_string(touchesOffered) + " touches offered) on " +
+              (lastScene.empty() ? std::string("a scene without a game layer") : lastScene));
+}
+
+void Monkey::fault(const std::string& why) {
+    err << "cradle: monkey: " << why << ": the game hangs\n" << std::flush;
+    writeCrashLine();
+    std::fflush(nullptr);
+    ::_exit(3);
+}
+
+void Monkey::drain() {
+    eng::Log::takeLines();
+    eng::AudioEngine::instance().takeRecord();
+    if (host) host->takeCalls();
+}
+
+void Monkey::traceEvent(const std::string& text) {
+    if (plan.trace) out << "event " << event << ": " << text << '\n';
+}
+
+std::vector<std::string> Monkey::sceneNames() const {
+    std::vector<std::string> names;
+    for (const SceneSeen& s : seen) names.push_back(s.name);
+    return names;
+}
+
+std::vector<std::string> Monkey::popupNames() const {
+    std::vector<std::string> names;
+    for (const SceneSeen& s : seen)
+        for (const std::string& p : s.popups)
+            if (std::find(names.begin(), names.end(), p) == names.end()) names.push_back(p);
+    return names;
+}
+
+std::string Monkey::scenesVisited() const {
+    std::string text;
+    for (const SceneSeen& s : seen) {
+        if (!text.empty()) text += ", ";
+        text += s.name;
+        if (s.popups.empty()) continue;
+        text += " (";
+        for (size_t i = 0; i < s.popups.size(); ++i) text += (i ? ", " : "") + s.popups[i];
+        text += ")";
+    }
+    return text;
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The monkey: a seeded random tester playing the running game the way a
+// small child does. It taps, drags and rubs, mostly on and near what the
+// screen shows (and on the hints), sometimes anywhere, sometimes from the
+// edge of the view; presses the back key; waits; has the host pause and
+// resume the game and report a watched rewarded video; and now and then
+// jumps to a level through the router. The same seed plays the same run.
+//
+// A fault ends the process with "crashed at event N of M using seed S": an
+// exception out of the game, a crash, a sanitizer report, a leak, a frame
+// running over 5 s, or a long stretch of play in which no scene or popup
+// changes and no touch is taken. docs/monkey.md says how to use it.
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Types.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/services/Random.h"
+
+class RecordingHost;
+
+class Monkey {
+public:
+    struct Plan {
+        long long events = 0;
+        uint32_t seed = 1;
+        // Set: jumps go back to this level; otherwise to any level.
+        std::optional<int> level;
+        // Each event printed on `out` as it is played.
+        bool trace = false;
+    };
+
+    // The game must be running (its first scene shown); `host` gets the
+    // calls the game makes into the host and is drained as the run goes.
+    Monkey(Plan plan, RecordingHost* host, std::ostream& out, std::ostream& err);
+    ~Monkey();
+    Monkey(const Monkey&) = delete;
+    Monkey& operator=(const Monkey&) = delete;
+
+    // Plays every event; 0 when the game took all of them, otherwise the
+    // fault is reported and the status is not 0.
+    int play();
+    // Writes the fault line for the event being played (at the end: the last).
+    void reportFault() const;
+    // Under the leak sanitizer: whether memory was lost, with its report.
+    static bool leaksFound();
+
+    // Called after each event, before the monkey forgets that event's log
+    // lines and sounds (tests look at them here).
+    std::function<void(long long event)> afterEvent;
+
+    // Every scene seen, in the order first seen, each with the popups seen
+    // over it: "Mommy_Eating (Sandwitch_Popup, Burger)".
+    std::string scenesVisited() const;
+    std::vector<std::string> sceneNames() const;
+    std::vector<std::string> popupNames() const;
+    long long frames() const { return framesPlayed; }
+
+    // A stretch of play this long (game seconds) without a scene or popup
+    // change and without a touch taken, while touches were offered, is a hang.
+    static constexpr float kStuckSeconds = 120.0f;
+    // A frame running this long (real seconds) is a hang.
+    static constexpr double kFrameLimitSeconds = 5.0;
+
+private:
+    using Phase = eng::EventDispatcher::TouchPhase;
+    enum class Kind { Tap, Drag, Rub, BackKey, Wait, Pause, Reward, Jump };
+
+    void playEvent();
+    void tap();
+    void drag();
+    void rub();
+    void backKey();
+    void waitAWhile();
+    void pauseAndResume();
+    void reward();
+    void jump();
+
+    // One frame of game time (the watchdog times it).
+    void frame();
+    void frames(int count);
+    void touch(Phase phase, eng::Vec2 world, int finger = 0);
+    // The finger comes off: lifted, or now and then cancelled.
+    void release(eng::Vec2 world);
+    // A second finger tapping while the first is down.
+    void otherFinger();
+
+    // Where the child aims: mostly on and near what is shown, now and then
+    // on the hint, sometimes anywhere.
+    eng::Vec2 aimedPoint();
+    eng::Vec2 anywhere();
+    eng::Vec2 onTheEdge();
+    eng::Vec2 clampToView(eng::Vec2 p) const;
+    void collectTargets();
+
+    void noteScene();
+    // Faults found between events (a hang): the report, then the exit.
+    [[noreturn]] void fault(const std::string& why);
+    void checkStuck();
+    void drain();
+    void traceEvent(const std::string& text);
+
+    float uniform() { return random.uniform(); }
+    float between(float lo, float hi) { return lo + (hi - lo) * random.uniform(); }
+    int whole(int lo, int hi) { return random.intInclusive(lo, hi); }
+    bool chance(float p) { return random.uniform() < p; }
+
+    Plan plan;
+    RecordingHost* host;
+    std::ostream& out;
+    std::ostream& err;
+    eng::Random random;
+
+    struct Target {
+        eng::Rect box;
+    };
+    std::vector<Target> targets;
+    std::vector<eng::Vec2> hands, arrows;
+
+    long long event = 0;
+    long long framesPlayed = 0;
+
+    struct SceneSeen {
+        std::string name;
+        std::vector<std::string> popups;
+    };
+    std::vector<SceneSeen> seen;
+    std::string lastScene;
+    std::string lastPopups;
+
+    // Since the last sign of life: game frames played and touches offered.
+    long long stuckFrames = 0;
+    int touchesOffered = 0;
+};
