@@ -223,8 +223,8 @@ void Monkey::playEvent() {
         float weight;
     };
     static const Weight kWeights[] = {
-        {Kind::Tap, 30}, {Kind::Drag, 26}, {Kind::Rub, 11},   {Kind::BackKey, 3},
-        {Kind::Wait, 14}, {Kind::Pause, 2}, {Kind::Reward, 2}, {Kind::Jump, 0.4f},
+        {Kind::Tap, 27},     {Kind::Drag, 22},  {Kind::Rub, 9},     {Kind::FollowHint, 14}, {Kind::BackKey, 2},
+        {Kind::Wait, 13},    {Kind::Pause, 2},  {Kind::Reward, 2},  {Kind::Jump, 0.4f},
     };
     float total = 0;
     for (const Weight& w : kWeights) total += w.weight;
@@ -237,11 +237,18 @@ void Monkey::playEvent() {
         }
         pick -= w.weight;
     }
+    // A child sent to one level who has wandered off to the map or the title
+    // is brought back to it after a while.
+    if (plan.level && !levelScene.empty()) {
+        eventsAway = lastScene == levelScene ? 0 : eventsAway + 1;
+        if (eventsAway > 60) kind = Kind::Jump;
+    }
     collectTargets();
     switch (kind) {
     case Kind::Tap: tap(); break;
     case Kind::Drag: drag(); break;
     case Kind::Rub: rub(); break;
+    case Kind::FollowHint: followHint(); break;
     case Kind::BackKey: backKey(); break;
     case Kind::Wait: waitAWhile(); break;
     case Kind::Pause: pauseAndResume(); break;
@@ -326,6 +333,52 @@ void Monkey::rub() {
         frames(slowness);
         if (i == count / 2 && chance(0.05f)) otherFinger();
     }
+    release(at);
+}
+
+void Monkey::followHint() {
+    if (hands.empty() && arrows.empty()) {
+        tap();
+        return;
+    }
+    auto pick = [this](const std::vector<Vec2>& marks) { return marks[size_t(whole(0, int(marks.size()) - 1))]; };
+    Vec2 at = !hands.empty() ? pick(hands) : aimedPoint();
+    traceEvent("follow the hints from " + point(at));
+    touch(Phase::Began, at);
+    // The finger heads for the arrow as it is now (it moves on as the task
+    // goes); a tool that rides above the finger needs the finger below it.
+    Vec2 offset = chance(0.5f) ? Vec2{0, 0} : Vec2{0, -100};
+    float speed = between(15, 70);
+    int settled = 0;
+    bool triedOther = false;
+    for (int move = 0; move < 150; ++move) {
+        std::vector<Vec2> now;
+        for (const auto& mark : scene_queries::shownHints(Director::getInstance()->getRunningScene()))
+            if (!mark.isHand) now.push_back(mark.point);
+        if (now.empty()) break;
+        Vec2 goal = clampToView(now.front() + offset);
+        Vec2 way = goal - at;
+        float length = way.length();
+        if (length < 1) {
+            if (++settled < 4) {
+                touch(Phase::Moved, clampToView(goal + Vec2{between(-3, 3), between(-3, 3)}));
+                continue;
+            }
+            if (triedOther) break;
+            triedOther = true;
+            settled = 0;
+            offset = offset.y == 0 ? Vec2{0, -100} : Vec2{0, 0};
+            continue;
+        }
+        at = at + way * std::min(1.0f, speed / length);
+        touch(Phase::Moved, at);
+    }
+    if (chance(0.5f)) {
+        int rubs = whole(40, 260);
+        float across = between(4, 20);
+        for (int i = 0; i < rubs; ++i) touch(Phase::Moved, clampToView(at + Vec2{i % 2 == 0 ? -across : across, 0}));
+    }
+    frames(chance(0.5f) ? 0 : whole(1, 40));
     release(at);
 }
 
@@ -495,6 +548,8 @@ Vec2 Monkey::clampToView(Vec2 p) const {
 void Monkey::noteScene() {
     eng::Scene* scene = Director::getInstance()->getRunningScene();
     std::string name = scene_queries::sceneLayerName(scene);
+    // The first scene of a run sent to a level is that level's.
+    if (plan.level && levelScene.empty() && !name.empty()) levelScene = name;
     std::string popups;
     if (!name.empty()) {
         auto it = std::find_if(seen.begin(), seen.end(), [&](const SceneSeen& s) { return s.name == name; });

@@ -68,12 +68,15 @@ public:
 
 private:
     using Phase = eng::EventDispatcher::TouchPhase;
-    enum class Kind { Tap, Drag, Rub, BackKey, Wait, Pause, Reward, Jump };
+    enum class Kind { Tap, Drag, Rub, FollowHint, BackKey, Wait, Pause, Reward, Jump };
 
     void playEvent();
     void tap();
     void drag();
     void rub();
+    // What a child does who has understood the hints: takes what the hand
+    // shows to where the arrow points, and rubs there.
+    void followHint();
     void backKey();
     void waitAWhile();
     void pauseAndResume();
@@ -135,4 +138,8 @@ private:
     // Since the last sign of life: game frames played and touches offered.
     long long stuckFrames = 0;
     int touchesOffered = 0;
+
+    // With a level to play: its scene, and the events since it was left.
+    std::string levelScene;
+    int eventsAway = 0;
 };
