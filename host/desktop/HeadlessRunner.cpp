@@ -114,6 +114,8 @@ int HeadlessRunner::run() {
 
 int HeadlessRunner::runMonkey() {
     if (!prepareFolders()) return 2;
+    // The parent only watches; the child plays.
+    if (std::optional<int> status = Monkey::watchOverChild(options.monkeyEvents, options.seed)) return *status;
     Monkey monkey({options.monkeyEvents, options.seed, options.level, options.monkeyTrace}, &host, out, err);
     int status = 0;
     try {

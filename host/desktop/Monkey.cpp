@@ -1,5 +1,8 @@
 #include "host/desktop/Monkey.h"
 
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,9 +10,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <ostream>
 #include <thread>
 
@@ -27,7 +33,6 @@
 #include "host/desktop/TextFormat.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -39,13 +44,19 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60;
 
-// --- The fault line, written from signal handlers and sanitizer deaths ----
+// --- The fault line ----------------------------------------------------------
 
-// What the report needs, readable from a signal handler.
-volatile long long reportEvent = 0;
-volatile long long reportTotal = 0;
-volatile unsigned long reportSeed = 0;
-volatile std::sig_atomic_t reportArmed = 0;
+// What the fault line needs. With a watching parent it lives in memory
+// shared with it, so that the parent can write the line for a child that
+// died without writing it.
+struct Report {
+    long long event = 0;
+    long long total = 0;
+    unsigned long seed = 0;
+    int written = 0;
+};
+Report ownReport;
+volatile Report* report = &ownReport;
 
 void writeText(const char* text) {
     ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
@@ -65,50 +76,23 @@ void writeNumber(unsigned long long value) {
     writeText(text);
 }
 
-// Async-signal-safe: only write(2).
+// Only write(2), so that it is safe anywhere.
 void writeCrashLine() {
+    report->written = 1;
     writeText("crashed at event ");
-    writeNumber(static_cast<unsigned long long>(reportEvent));
+    writeNumber(static_cast<unsigned long long>(report->event));
     writeText(" of ");
-    writeNumber(static_cast<unsigned long long>(reportTotal));
+    writeNumber(static_cast<unsigned long long>(report->total));
     writeText(" using seed ");
-    writeNumber(reportSeed);
+    writeNumber(report->seed);
     writeText("\n");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizers have written their report; ours follows it.
-void onSanitizerDeath() {
-    if (reportArmed) writeCrashLine();
-}
-#else
-extern "C" void onMonkeyFault(int signal) {
-    writeText("cradle: engine fault (signal ");
-    writeNumber(static_cast<unsigned long long>(signal));
-    writeText(")\n");
-    writeCrashLine();
-    ::_exit(2);
-}
-#endif
+pid_t watchedChild = 0;
 
-void armFaultReport() {
-    reportArmed = 1;
-#if defined(__SANITIZE_ADDRESS__)
-    __sanitizer_set_death_callback(onSanitizerDeath);
-#else
-    static char faultStack[64 * 1024];
-    stack_t alternate{};
-    alternate.ss_sp = faultStack;
-    alternate.ss_size = sizeof faultStack;
-    sigaltstack(&alternate, nullptr);
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-        struct sigaction action;
-        std::memset(&action, 0, sizeof action);
-        action.sa_handler = onMonkeyFault;
-        action.sa_flags = SA_ONSTACK;
-        sigaction(signal, &action, nullptr);
-    }
-#endif
+// The parent passes an interrupt or a time-out on to the game.
+extern "C" void passOn(int signal) {
+    if (watchedChild > 0) ::kill(watchedChild, signal);
 }
 
 // --- The watchdog: a frame that does not end ------------------------------
@@ -179,13 +163,47 @@ Monkey::Monkey(Plan p, RecordingHost* recordingHost, std::ostream& output, std::
     // Its own generator: the game's shared one is seeded with the same
     // number, but what the monkey draws never shifts what the game draws.
     random.seed(plan.seed ^ 0x9e3779b9u);
-    reportTotal = plan.events;
-    reportSeed = plan.seed;
-    reportEvent = 0;
-    armFaultReport();
+    report->total = plan.events;
+    report->seed = plan.seed;
+    report->event = 0;
+    route = [](int level) {
+        if (level >= 1) WhichLevel = level;
+        RedirectView(level);
+    };
 }
 
-Monkey::~Monkey() { reportArmed = 0; }
+Monkey::~Monkey() = default;
+
+std::optional<int> Monkey::watchOverChild(long long total, uint32_t seed) {
+    void* page = ::mmap(nullptr, sizeof(Report), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) return std::nullopt;  // unwatched: the child's own reports only
+    report = new (page) Report{0, total, static_cast<unsigned long>(seed), 0};
+    std::fflush(nullptr);
+    pid_t parent = ::getpid();
+    pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        // The game ends with its watcher (a time-out of the test runner).
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(2);
+        return std::nullopt;
+    }
+    watchedChild = child;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, passOn);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (code != 0 && !report->written) {
+        if (WIFSIGNALED(status)) {
+            writeText("cradle: monkey: the game was ended by signal ");
+            writeNumber(static_cast<unsigned long long>(WTERMSIG(status)));
+            writeText("\n");
+        }
+        writeCrashLine();
+    }
+    return code;
+}
 
 // --- The run ---------------------------------------------------------------
 
@@ -196,7 +214,7 @@ int Monkey::play() {
     try {
         noteScene();
         for (event = 1; event <= plan.events; ++event) {
-            reportEvent = event;
+            report->event = event;
             playEvent();
             noteScene();
             checkStuck();
@@ -426,11 +444,9 @@ void Monkey::reward() {
 void Monkey::jump() {
     int level = plan.level ? *plan.level : whole(0, 9);
     traceEvent("jump to level " + std::to_string(level));
-    {
+    if (route) {
         Busy busy;
-        // What a tap on the level map does.
-        if (level >= 1) WhichLevel = level;
-        RedirectView(level);
+        route(level);
     }
     frame();
 }

@@ -6,10 +6,12 @@
 // resume the game and report a watched rewarded video; and now and then
 // jumps to a level through the router. The same seed plays the same run.
 //
-// A fault ends the process with "crashed at event N of M using seed S": an
+// A fault ends the run with "crashed at event N of M using seed S": an
 // exception out of the game, a crash, a sanitizer report, a leak, a frame
 // running over 5 s, or a long stretch of play in which no scene or popup
-// changes and no touch is taken. docs/monkey.md says how to use it.
+// changes and no touch is taken. The monkey writes the line itself where it
+// can; for a death it cannot see, a watching parent process writes it
+// (watchOverChild). docs/monkey.md says how to use it.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -48,10 +50,18 @@ public:
     void reportFault() const;
     // Under the leak sanitizer: whether memory was lost, with its report.
     static bool leaksFound();
+    // Splits the process in two before the game starts: the child returns
+    // nothing and goes on to play; the parent waits for it and returns its
+    // exit status, having written the fault line for a child that died
+    // without writing it (a sanitizer report, a signal, a leak at exit).
+    static std::optional<int> watchOverChild(long long total, uint32_t seed);
 
     // Called after each event, before the monkey forgets that event's log
     // lines and sounds (tests look at them here).
     std::function<void(long long event)> afterEvent;
+    // How a jump reaches a level: the game's router, as a tap on the level
+    // map does (tests of the monkey itself stay on their own scene).
+    std::function<void(int level)> route;
 
     // Every scene seen, in the order first seen, each with the popups seen
     // over it: "Mommy_Eating (Sandwitch_Popup, Burger)".

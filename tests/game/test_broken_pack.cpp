@@ -3,9 +3,9 @@
 // file it meets in one log line, never more, and never blames a good file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -15,18 +15,11 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/services/FileUtils.h"
-#include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
-#include "engine/widgets/SkeletonAnimation.h"
-#include "game/shell/AppDelegate.h"
-#include "game/shell/Globals.h"
-#include "host/desktop/GameStart.h"
 #include "host/desktop/Monkey.h"
-#include "host/desktop/RecordingHost.h"
-#include "host/desktop/SceneQueries.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/WholeGame.h"
 
 namespace fs = std::filesystem;
 
@@ -90,17 +83,6 @@ void collectResources(const eng::Node* node, std::set<std::string>& into) {
 
 class BrokenPackTest : public ::testing::TestWithParam<int> {
 protected:
-    void TearDown() override {
-        eng::Director::getInstance()->end();
-        HostBridge::install(nullptr);
-        eng::Log::takeLines();
-        eng::AudioEngine::instance().takeRecord();
-        eng::Log::setEcho(true);
-        eng::FileUtils::instance().setSearchPaths({CRADLE_ASSET_DIR});
-        eng::SkeletonAnimation::purgeDataCache();
-        resetGlobals();
-    }
-
     TestFolder folder{"cradle-broken-pack"};
 };
 
@@ -108,21 +90,8 @@ TEST_P(BrokenPackTest, PlaysOnAndSaysEachBadFileOnce) {
     const int level = GetParam();
     std::map<std::string, Damage> broken = copyBroken(CRADLE_ASSET_DIR, folder.path() / "pack", 1000 + level);
     ASSERT_GT(broken.size(), 50u);
-
-    eng::Log::setEcho(false);
-    eng::Log::takeLines();
-    eng::AudioEngine::instance().takeRecord();
-    resetGlobals();
-    eng::FileUtils::instance().setSearchPaths({(folder.path() / "pack").string()});
-    eng::SkeletonAnimation::purgeDataCache();  // skeletons read from the good pack by earlier tests
-    eng::FileUtils::instance().setWritablePath(folder / "writable");
-    eng::KeyValueStore::instance().open(folder / "store.json");
-    eng::Director::getInstance()->setFrameSize(1300, 768);
-    RecordingHost host;
-    HostBridge::install(&host);
-    AppDelegate app;
-    launchGame(app, level);
-    eng::Director::getInstance()->mainLoop(1.0f / 60);
+    const uint32_t seed = static_cast<uint32_t>(level + 1);
+    WholeGame game((folder.path() / "pack").string(), folder.path().string(), level, seed);
 
     std::vector<std::string> lines;
     std::set<std::string> used;
@@ -136,7 +105,7 @@ TEST_P(BrokenPackTest, PlaysOnAndSaysEachBadFileOnce) {
         if (line.find("no scene for level") != std::string::npos) GTEST_SKIP() << "level " << level << " is not built";
 
     std::ostringstream out, err;
-    Monkey monkey({1500, static_cast<uint32_t>(level + 1), level, false}, &host, out, err);
+    Monkey monkey({1500, seed, level, false}, &game.host, out, err);
     monkey.afterEvent = [&](long long) { look(); };
     ASSERT_EQ(monkey.play(), 0) << err.str();
 
