@@ -123,7 +123,7 @@ case_command_line() {
     "$cradle" --help >"$work/out" 2>"$work/err"
     status=$?
     expect_status 0
-    for option in --headless --script --ack --size --seed --store --assets --level --help; do
+    for option in --headless --script --ack --size --seed --store --assets --level --monkey --help; do
         grep -q -- "^  $option" "$work/out" || fail "--help does not describe $option"
     done
     for bad in "--size 100" "--size 0x10" "--seed -1" "--level x" "--frobnicate" "--headless" \
@@ -215,6 +215,30 @@ EOF
     expect_status 0
     expect_err "is not a folder the runner made"
     [ -f "$work/mine/letter.txt" ] || fail "the runner removed a folder it did not make"
+}
+
+case_monkey() {
+    for bad in "--headless --monkey 0" "--headless --monkey x" "--monkey 10" "--headless --monkey 10 --script -" \
+        "--headless --trace --script -"; do
+        # shellcheck disable=SC2086  # the options are meant to split
+        "$cradle" $bad </dev/null >"$work/out" 2>"$work/err"
+        status=$?
+        expect_status 2
+        [ -s "$work/err" ] || fail "\"$bad\" gave no message"
+    done
+    # A short run says what it saw, leaves no temporary folder, and the
+    # same seed plays the same events.
+    mkdir "$work/tmp"
+    for run in 1 2; do
+        TMPDIR="$work/tmp" "$cradle" --headless --monkey 300 --seed 9 --level 2 --trace >"$work/out$run" 2>"$work/err"
+        status=$?
+        expect_status 0
+    done
+    cp "$work/out1" "$work/out"
+    grep -qx 'monkey finished: 300 events, scenes visited: Dressup.*' "$work/out" || fail "no closing line"
+    [ "$(grep -o '^event [0-9]*:' "$work/out" | uniq | wc -l)" -eq 300 ] || fail "not 300 events traced"
+    cmp -s "$work/out1" "$work/out2" || fail "the same seed played another run"
+    [ -z "$(ls -A "$work/tmp")" ] || fail "a temporary folder was left: $(ls -A "$work/tmp")"
 }
 
 "case_${case_name//-/_}"
