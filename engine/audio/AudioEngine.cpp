@@ -1,5 +1,6 @@
 #include "engine/audio/AudioEngine.h"
 
+#include <iterator>
 #include <utility>
 
 #include "engine/audio/silent/SilentBackend.h"
@@ -40,7 +41,7 @@ std::string AudioEngine::findSound(const std::string& file) const {
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan, float gain) {
     unsigned id = ++lastEffectId;
-    record.push_back({SoundEvent::Effect, file, gain, id});
+    remember({SoundEvent::Effect, file, gain, id});
     std::string path = findSound(file);
     if (!path.empty()) backend->playEffect(id, path, loop, pan, gain);
     return id;
@@ -63,7 +64,7 @@ void AudioEngine::setEffectsVolume(float volume) {
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
-    record.push_back({SoundEvent::Music, file, musicVolume, 0});
+    remember({SoundEvent::Music, file, musicVolume, 0});
     std::string path = findSound(file);
     if (path.empty()) return;
     musicFile = file;
@@ -73,18 +74,27 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
 }
 
 void AudioEngine::stopBackgroundMusic(bool releaseData) {
-    record.push_back({SoundEvent::MusicStop, musicFile, musicVolume, 0});
+    remember({SoundEvent::MusicStop, musicFile, musicVolume, 0});
     backend->stopMusic(releaseData);
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume = clampVolume(volume);
-    record.push_back({SoundEvent::Volume, "", musicVolume, 0});
+    remember({SoundEvent::Volume, "", musicVolume, 0});
     backend->setMusicVolume(musicVolume);
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const { return backend->isMusicPlaying(); }
 
-std::vector<SoundEvent> AudioEngine::takeRecord() { return std::exchange(record, {}); }
+void AudioEngine::remember(SoundEvent event) {
+    record.push_back(std::move(event));
+    if (record.size() > kKeptEvents) record.pop_front();
+}
+
+std::vector<SoundEvent> AudioEngine::takeRecord() {
+    std::vector<SoundEvent> events(std::make_move_iterator(record.begin()), std::make_move_iterator(record.end()));
+    record.clear();
+    return events;
+}
 
 }  // namespace eng

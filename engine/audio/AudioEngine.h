@@ -6,10 +6,14 @@
 // line and its effect id is simply already finished.
 //
 // Every request is also written to a record (what the game asked for, found
-// on disk or not) for tests and the automation `sounds` query.
+// on disk or not) for tests and the automation `sounds` query. Only the
+// newest requests are kept, so a host that never reads the record (Android)
+// does not grow it over a long session.
 //
 // Sound comes from a backend: the silent one until a host installs a real
 // device. Used from the game thread only.
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,7 +66,10 @@ public:
     float getBackgroundMusicVolume() const { return musicVolume; }
     bool isBackgroundMusicPlaying() const;
 
-    // The events since the last call, oldest first.
+    // How many unread events the record keeps; older ones are dropped.
+    static constexpr size_t kKeptEvents = 10000;
+    // The events since the last call (at most the newest kKeptEvents),
+    // oldest first.
     std::vector<SoundEvent> takeRecord();
 
     // [0, 1], NaN as 0.
@@ -72,6 +79,7 @@ private:
     AudioEngine();
     // Full path of an asset, or empty (with one log line) when it is missing.
     std::string findSound(const std::string& file) const;
+    void remember(SoundEvent event);
 
     std::unique_ptr<AudioBackend> backend;
     unsigned lastEffectId = 0;
@@ -80,7 +88,7 @@ private:
     std::string musicFile;
     std::string musicPath;
     bool musicLoop = true;
-    std::vector<SoundEvent> record;
+    std::deque<SoundEvent> record;
 };
 
 }  // namespace eng

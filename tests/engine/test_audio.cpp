@@ -209,6 +209,16 @@ TEST_F(AudioTest, MixerScaleRoundsToNearestAndSilencesTheOffVolume) {
         EXPECT_EQ(eng::SdlMixerBackend::mixerVolume(c.volume), c.mixer) << c.volume;
 }
 
+// On Android nothing reads the record: a long session keeps only the newest.
+TEST_F(AudioTest, UnreadRecordKeepsOnlyTheNewestEvents) {
+    for (size_t i = 0; i < AudioEngine::kKeptEvents + 500; ++i) audio().playEffect("Tap (1).mp3");
+    unsigned last = audio().playEffect("blip.mp3");
+    auto record = audio().takeRecord();
+    ASSERT_EQ(record.size(), AudioEngine::kKeptEvents);
+    EXPECT_EQ(record.back().id, last);
+    EXPECT_EQ(record.front().id, last - AudioEngine::kKeptEvents + 1);
+}
+
 TEST_F(AudioTest, RecordListsEffectStartsAndMusicChangesInOrder) {
     audio().playBackgroundMusic("MUSIC.mp3");
     audio().setBackgroundMusicVolume(0.2f);
