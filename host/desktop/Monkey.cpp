@@ -318,15 +318,36 @@ void Monkey::drag() {
     float wiggle = chance(0.5f) ? 0 : between(1, 25);
     traceEvent("drag " + point(from) + " to " + point(to) + " in " + std::to_string(steps) + " moves");
     touch(Phase::Began, from);
-    bool jumpMidway = chance(0.01f);
+    // Now and then something else happens while the finger is down.
+    enum class Meanwhile { Nothing, OtherFinger, BackKey, Pause, Jump };
+    float r = uniform();
+    Meanwhile meanwhile = r < 0.05f   ? Meanwhile::OtherFinger
+                          : r < 0.07f ? Meanwhile::BackKey
+                          : r < 0.08f ? Meanwhile::Pause
+                          : r < 0.09f ? Meanwhile::Jump
+                                      : Meanwhile::Nothing;
     for (int i = 1; i <= steps; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(steps);
         Vec2 p = from + (to - from) * t;
         if (i < steps) p = p + Vec2{between(-wiggle, wiggle), between(-wiggle, wiggle)};
         touch(Phase::Moved, clampToView(p));
         frames(slowness);
-        if (i == steps / 2 && chance(0.05f)) otherFinger();
-        if (i == steps / 2 && jumpMidway) jump();  // the level goes while the finger is down
+        if (i != steps / 2) continue;
+        switch (meanwhile) {
+        case Meanwhile::Nothing: break;
+        case Meanwhile::OtherFinger: otherFinger(); break;
+        case Meanwhile::BackKey: backKey(); break;
+        case Meanwhile::Jump: jump(); break;  // the level goes while the finger is down
+        case Meanwhile::Pause:
+            // An ad covers the game: the system cancels the touch, the host pauses.
+            traceEvent("the host pauses mid-drag");
+            touch(Phase::Cancelled, clampToView(p));
+            hostPause();
+            frames(whole(2, 60));
+            hostResume();
+            frame();
+            return;
+        }
     }
     release(to);
 }
