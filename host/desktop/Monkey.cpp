@@ -553,7 +553,10 @@ Vec2 Monkey::aimedPoint() {
         return clampToView(arrows[static_cast<size_t>(whole(0, int(arrows.size()) - 1))] +
                            Vec2{between(-20, 20), between(-20, 20)});
     if (targets.empty() || chance(0.12f)) return anywhere();
-    const Rect& box = targets[static_cast<size_t>(whole(0, int(targets.size()) - 1))].box;
+    // Later in drawing order is on top: a child taps what is in front (an
+    // open popup) more often than what it covers.
+    int last = int(targets.size()) - 1;
+    const Rect& box = targets[static_cast<size_t>(std::max(whole(0, last), whole(0, last)))].box;
     // On the picture, or just beside it.
     float margin = chance(0.7f) ? 0.0f : 60.0f;
     return clampToView({between(box.getMinX() - margin, box.getMaxX() + margin),
