@@ -71,6 +71,10 @@ std::string parse(const std::string& line, WindowTestCommand& c) {
         c.kind = Kind::Click;
         return numbers(2, "click X Y");
     }
+    if (verb == "fast-click") {
+        c.kind = Kind::FastClick;
+        return numbers(2, "fast-click X Y");
+    }
     if (verb == "press" || verb == "release") {
         c.kind = verb == "press" ? Kind::Press : Kind::Release;
         return numbers(2, verb == "press" ? "press X Y" : "release X Y");
@@ -212,6 +216,11 @@ void WindowTest::run(const WindowTestCommand& c, std::ostream& out, std::ostream
         waitsForFrame = true;
         break;
     }
+    case Kind::FastClick:
+        push(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.x), static_cast<int>(c.y));
+        push(SDL_MOUSEBUTTONUP, static_cast<int>(c.x), static_cast<int>(c.y));
+        waitsForFrame = true;
+        break;
     case Kind::Press:
     case Kind::Release:
         push(c.kind == Kind::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, static_cast<int>(c.x),

@@ -5,6 +5,8 @@
 // the overlays, then the engine's input. One command a line, `#` comments:
 //
 //   click X Y           left button down at window pixel (X, Y), up a frame later
+//   fast-click X Y      button down and up at (X, Y) in one frame, as a click faster
+//                       than the frame rate (or during a slow frame) gives them
 //   press X Y / release X Y  left button down / up at (X, Y); a frame passes
 //   rub X Y N R         with the button down, N frames of mouse moves around (X, Y):
 //                       each frame a move to (X, Y) and one to X - R or X + R in turn,
@@ -35,7 +37,7 @@
 
 struct WindowTestCommand {
     enum Kind {
-        Click, Press, Release, Rub, Key, Wait, Window, Resize, Host, HostCalls, Screenshot, ExpectScene, ExpectStore, ExpectAnimating, Dump,
+        Click, FastClick, Press, Release, Rub, Key, Wait, Window, Resize, Host, HostCalls, Screenshot, ExpectScene, ExpectStore, ExpectAnimating, Dump,
         Quit
     };
     Kind kind = Quit;
