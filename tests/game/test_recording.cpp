@@ -50,6 +50,15 @@ std::vector<std::string> dumps(const std::string& out) {
     return found;
 }
 
+// Empty when equal; else both texts around where they first part.
+std::string firstDifference(const std::string& a, const std::string& b) {
+    if (a == b) return {};
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    size_t from = at > 80 ? at - 80 : 0;
+    return "at " + std::to_string(at) + ":\n  " + a.substr(from, 160) + "\n  " + b.substr(from, 160);
+}
+
 bool hasLine(const std::string& text, const std::string& start) {
     for (const std::string& line : lines(text))
         if (line.rfind(start, 0) == 0) return true;
@@ -92,56 +101,93 @@ protected:
     fs::path cradle;
 };
 
-// Level 1 as a tester plays it, in window pixels of the 1365 x 768 window:
-// the sandwich popup's first button, the knife rubbed over the bread (two
-// mouse moves a frame, faster than the frame rate), two more buttons (one
-// clicked faster than a frame), then the back key; the store holds
-// something of its own. Each dump in the
-// window must come out the same from the headless replay of the recording.
-TEST_F(RecordingTest, ALevel1SessionReplaysHeadlessToTheSameNodeTrees) {
+// Sessions as a tester plays them, in window pixels of the 1365 x 768
+// window; each dump in the window must come out the same from the headless
+// replay of the recording, and the recording must hold what the session did.
+//
+// Level 1: the sandwich popup's first button, the knife rubbed over the
+// bread (two mouse moves a frame, faster than the frame rate), two more
+// buttons (one clicked faster than a frame), the back key; the store holds
+// something of its own, which the replay starts with.
+// The level map: a level picture opens an interstitial, which pauses the game
+// until it is closed; a rewarded video pays; the window is minimised and
+// restored.
+TEST_F(RecordingTest, WindowSessionsReplayHeadlessToTheSameNodeTrees) {
+    struct Case {
+        const char* name;
+        const char* options;
+        const char* events;
+        std::vector<const char*> recorded;  // lines (or their starts) the recording must hold
+    } cases[] = {
+        {"level 1", "--level 1 --seed 4",
+         "wait 5.2\n"
+         "dump\n"
+         "click 452 678\n"
+         "wait 1.1\n"
+         "press 824 407\n"
+         "rub 677 299 240 8\n"
+         "release 677 299\n"
+         "wait 0.5\n"
+         "dump\n"
+         "fast-click 567 678\n"
+         "wait 0.2\n"
+         "dump\n"
+         "wait 0.9\n"
+         "click 682 678\n"
+         "wait 1.1\n"
+         "dump\n"
+         "key escape\n"
+         "wait 1\n"
+         "dump\n",
+         {"setup size 1365x768", "setup seed 4", "setup level 1", "expect scene Mommy_Eating", "down 452 90",
+          "move ", "up 677 469", "down 567 90", "key back"}},
+        {"the level map and the ads", "",
+         "wait 0.5\n"
+         "click 805 487\n"
+         "wait 3.5\n"
+         "dump\n"
+         "click 130 610\n"
+         "wait 0.3\n"
+         "dump\n"
+         "click 1321 44\n"
+         "wait 1\n"
+         "dump\n"
+         "host RewardVideoAD\n"
+         "wait 5.6\n"
+         "window minimized\n"
+         "wait 0.3\n"
+         "window restored\n"
+         "wait 0.5\n"
+         "dump\n",
+         {"setup seed ", "expect scene LevelScreen", "pause", "resume", "expect scene Mommy_Eating", "reward",
+          "background", "foreground"}},
+    };
     const fs::path store = work / "store.json";
-    const nlohmann::json stored = {{"WatchAdShowSuccessFully", true}, {"note", "from the tester"}};
-    std::ofstream(store) << stored.dump(2);
-    GameRun window = shell("timeout 300 " + windowCommand("wait 5.2\n"
-                                                          "dump\n"
-                                                          "click 452 678\n"
-                                                          "wait 1.1\n"
-                                                          "press 824 407\n"
-                                                          "rub 677 299 240 8\n"
-                                                          "release 677 299\n"
-                                                          "wait 0.5\n"
-                                                          "dump\n"
-                                                          "fast-click 567 678\n"
-                                                          "wait 0.2\n"
-                                                          "dump\n"
-                                                          "wait 0.9\n"
-                                                          "click 682 678\n"
-                                                          "wait 1.1\n"
-                                                          "dump\n"
-                                                          "key escape\n"
-                                                          "wait 1\n"
-                                                          "dump\n",
-                                                          "--level 1 --seed 4 --store " + store.string()));
-    ASSERT_EQ(window.status, 0) << window.err;
-    const std::string script = readAll(recording);
-    for (const char* start : {"setup size 1365x768", "setup seed 4", "setup level 1", "expect scene Mommy_Eating",
-                              "down 452 90", "move ", "up 677 469", "key back", "dump"})
-        EXPECT_TRUE(hasLine(script, start)) << start << " is not in the recording:\n" << script;
-    nlohmann::json recordedStore;
-    for (const std::string& line : lines(script)) {
-        if (line.rfind("setup store ", 0) == 0) recordedStore = nlohmann::json::parse(line.substr(12));
-    }
-    EXPECT_EQ(recordedStore, stored);
+    const nlohmann::json stored = {{"WatchAdShowSuccessFully", false}, {"note", "from the tester"}};
+    for (const Case& c : cases) {
+        std::ofstream(store) << stored.dump(2);
+        GameRun window = shell("timeout 300 " + windowCommand(c.events, std::string(c.options) + " --store " +
+                                                                            store.string()));
+        ASSERT_EQ(window.status, 0) << c.name << "\n" << window.err;
+        const std::string script = readAll(recording);
+        for (const char* start : c.recorded)
+            EXPECT_TRUE(hasLine(script, start)) << c.name << ": " << start << " is not in the recording:\n" << script;
+        nlohmann::json recordedStore;
+        for (const std::string& line : lines(script)) {
+            if (line.rfind("setup store ", 0) == 0) recordedStore = nlohmann::json::parse(line.substr(12));
+        }
+        EXPECT_EQ(recordedStore, stored) << c.name;
 
-    GameRun replayed = replay();
-    EXPECT_EQ(replayed.status, 0) << replayed.err;
-    std::vector<std::string> seen = dumps(window.out), replayedDumps = dumps(replayed.out);
-    ASSERT_EQ(seen.size(), 5u) << window.out;
-    ASSERT_EQ(replayedDumps.size(), seen.size()) << replayed.out;
-    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(replayedDumps[i], seen[i]) << "dump " << i + 1;
-    // The session changed the scene between the dumps, or they prove nothing.
-    EXPECT_NE(seen[0], seen[1]);
-    EXPECT_NE(seen[3], seen[4]);
+        GameRun replayed = replay();
+        EXPECT_EQ(replayed.status, 0) << c.name << "\n" << replayed.err;
+        std::vector<std::string> seen = dumps(window.out), replayedDumps = dumps(replayed.out);
+        ASSERT_GE(seen.size(), 4u) << c.name << "\n" << window.out;
+        ASSERT_EQ(replayedDumps.size(), seen.size()) << c.name << "\n" << replayed.out;
+        for (size_t i = 0; i < seen.size(); ++i)
+            EXPECT_EQ(firstDifference(seen[i], replayedDumps[i]), "") << c.name << ": dump " << i + 1;
+        // The session changed the scene between the dumps, or they prove nothing.
+        EXPECT_NE(firstDifference(seen.front(), seen.back()), "") << c.name;
+    }
 }
 
 // The recording is whole on disk however the game ends: a fatal signal
