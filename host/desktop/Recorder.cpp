@@ -210,6 +210,8 @@ void Recorder::writeHeader(const RecordingStart& start) {
     writeLine("# A play session recorded with cradle --record on " + utcNow() + ".");
     writeLine("# Replay it with: cradle --headless --script " + name);
     writeLine("# Frames are 1/60 s; positions are in visible-area units (docs/recording.md).");
+    if (!start.assetFolder.empty())
+        writeLine("# Played with --assets " + start.assetFolder + ": replay with the same option.");
     writeLine("setup size " + std::to_string(start.width) + "x" + std::to_string(start.height));
     writeLine("setup seed " + std::to_string(start.seed));
     writeLine("setup store " + start.store);

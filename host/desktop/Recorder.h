@@ -38,6 +38,7 @@ struct RecordingStart {
     uint32_t seed = 0;
     std::string store;  // the store's contents as a JSON object
     std::optional<int> level;
+    std::string assetFolder;  // --assets, when given: the replay needs it too
 };
 
 class Recorder {

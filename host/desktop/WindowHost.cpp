@@ -165,7 +165,8 @@ void WindowHost::startGame() {
     uint32_t seed = options.seedGiven ? options.seed : std::random_device{}();
     eng::Random::shared().seed(seed);
     if (recorder)
-        recorder->writeHeader({drawableWidth, drawableHeight, seed, Recorder::storeSnapshot(storePath), options.level});
+        recorder->writeHeader({drawableWidth, drawableHeight, seed, Recorder::storeSnapshot(storePath), options.level,
+                               options.assetFolder});
     HostBridge::install(&host);
     gameRunning = true;
     launchGame(app, options.level);
