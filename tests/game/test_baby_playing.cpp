@@ -144,6 +144,10 @@ TEST_F(BabyPlayingTest, AVideoNotWatchedKeepsTheLockUntilARewardArrives) {
     tap(kAreas[1]);
     wait(0.6f);
     tap(kWatchButton);
+    tap(kAreas[2]);  // during the offer's hold: the playroom sees it, but opens no second offer
+    int offers = 0;
+    for (Node* child : room()->getChildren()) offers += child->getTag() == 1212;
+    EXPECT_EQ(offers, 1);
     wait(3);
     tap(kCloseButton);
     wait(1.6f);
