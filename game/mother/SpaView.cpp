@@ -1,8 +1,8 @@
 #include "game/mother/SpaView.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Sprite.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/services/Log.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/shell/SettingPanel.h"
@@ -55,8 +55,6 @@ enum class AfterDrop {
 
 // A sprite of the face, as the step tables name it.
 using FacePart = Sprite* SpaView::*;
-
-AudioEngine& audio() { return AudioEngine::instance(); }
 
 // The row of a step table that belongs to `step`, or null.
 template <class Row, size_t N>

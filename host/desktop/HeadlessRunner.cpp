@@ -10,12 +10,12 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/sdl/RenderDevice.h"
 #include "engine/render/sdl/SdlRenderer.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
