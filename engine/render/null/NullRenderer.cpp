@@ -22,6 +22,7 @@ private:
 
 std::shared_ptr<BackendTexture> NullRenderer::createTarget(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
+    ++counts.targetsMade;
     return std::make_shared<Target>(this, width, height);
 }
 

@@ -31,6 +31,7 @@ public:
         size_t triangleCalls = 0;
         size_t vertices = 0;
         size_t indices = 0;
+        size_t targetsMade = 0;  // createTarget() calls that gave a target
     };
 
     // Keep every vertex (world units) in getVertices(); off by default.
