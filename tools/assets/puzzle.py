@@ -94,11 +94,12 @@ def render(name, w, h, opts):
     if len(numbers) < 2:
         img = _scene(picture, w, h)
         if opts.get("faint") == "yes":
-            img.putalpha(Image.new("L", (w, h), 90))
+            # Washed out towards white, so the placed pieces stand out on it.
+            img = Image.blend(img, Image.new("RGBA", (w, h), (255, 255, 255, 255)), 0.6)
             d = ImageDraw.Draw(img)
             for p in range(1, 17):
                 x0, y0, x1, y1 = _piece_box(p, w, h)
-                d.rectangle([x0 + 4, y0 + 4, x1 - 4, y1 - 4], outline=(255, 255, 255, 200), width=3)
+                d.rectangle([x0 + 4, y0 + 4, x1 - 4, y1 - 4], outline=(120, 120, 140, 255), width=3)
         return img
     board_w, board_h = _board_size(opts)
     piece = max(1, min(16, numbers[1]))
