@@ -70,7 +70,8 @@ int HeadlessRunner::run() {
     failures = options.carried.failures;
     framesPlayed = options.carried.frames;
     // Taken over first, so that it goes at the end whatever happens.
-    if (!options.carried.tempFolder.empty()) temp.adopt(options.carried.tempFolder);
+    if (!options.carried.tempFolder.empty() && !temp.adopt(options.carried.tempFolder))
+        err << "cradle: " << options.carried.tempFolder << " is not a folder the runner made; using a fresh one\n";
 
     ScriptSource source(options.scriptFile);
     if (!source.error().empty()) {
