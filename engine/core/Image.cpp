@@ -105,6 +105,13 @@ void Image::fill(Color4B c) {
     }
 }
 
+void Image::premultiplyAlpha() {
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        unsigned a = rgba[i + 3];
+        for (size_t k = 0; k < 3; ++k) rgba[i + k] = static_cast<uint8_t>((rgba[i + k] * a + 127) / 255);
+    }
+}
+
 bool Image::savePngWithoutAlpha(const std::string& path) const { return savePngAs(*this, path, SDL_PIXELFORMAT_RGB24); }
 
 bool Image::savePng(const std::string& path) const { return savePngAs(*this, path, SDL_PIXELFORMAT_RGBA32); }

@@ -28,6 +28,10 @@ struct Image {
     Color4B at(int x, int y) const;
     void set(int x, int y, Color4B c);
     void fill(Color4B c);
+    // Weights each pixel's colour by its coverage (alpha), so fully
+    // see-through pixels are black whatever colour they were stored with:
+    // what a blend that reads the source colour (an erasing stamp) needs.
+    void premultiplyAlpha();
 
     // Writes an opaque PNG (the alpha channel dropped) through a temporary
     // file renamed over `path`, so a crash never leaves half a picture.

@@ -31,6 +31,16 @@ Texture2D* Texture2D::createPlaceholder(const std::string& name, int w, int h) {
     return t;
 }
 
+Texture2D* Texture2D::createWithImage(const std::string& name, Image pixels) {
+    auto* t = new Texture2D();
+    t->autorelease();
+    t->name = name;
+    t->width = std::max(1, pixels.width);
+    t->height = std::max(1, pixels.height);
+    t->image = std::make_shared<const Image>(std::move(pixels));
+    return t;
+}
+
 Texture2D* Texture2D::createWithBackend(int w, int h, std::shared_ptr<BackendTexture> backendTexture) {
     auto* t = new Texture2D();
     t->autorelease();
@@ -41,6 +51,7 @@ Texture2D* Texture2D::createWithBackend(int w, int h, std::shared_ptr<BackendTex
 }
 
 Image Texture2D::decode() const {
+    if (image) return *image;
     if (!placeholder) {
         if (path.empty()) return {};
         std::string error;

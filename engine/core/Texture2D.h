@@ -23,6 +23,8 @@ public:
     // A texture that draws as a checkered placeholder of the given size.
     static Texture2D* createPlaceholder(const std::string& name, int width = kPlaceholderSize,
                                         int height = kPlaceholderSize);
+    // A texture of pixels already decoded (a picture made in memory).
+    static Texture2D* createWithImage(const std::string& name, Image image);
     // A texture whose pixels the render back end owns (a render target).
     static Texture2D* createWithBackend(int width, int height, std::shared_ptr<BackendTexture> backendTexture);
 
@@ -33,6 +35,8 @@ public:
     const std::string& getName() const { return name; }
     const std::string& getPath() const { return path; }
     bool isPlaceholder() const { return placeholder; }
+    // Whether decode() has pixels to give (not so for a render target).
+    bool canDecode() const { return !path.empty() || placeholder || image; }
 
     // Decodes the pixels; an empty image on failure (logged). Placeholders
     // produce their checker pattern.
@@ -48,6 +52,7 @@ private:
     std::string name, path;
     int width = 0, height = 0;
     bool placeholder = false;
+    std::shared_ptr<const Image> image;
     std::shared_ptr<BackendTexture> backend;
 };
 

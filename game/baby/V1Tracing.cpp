@@ -3,7 +3,9 @@
 #include <string>
 
 #include "engine/actions/Actions.h"
+#include "engine/core/Image.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/Texture2D.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/RenderTexture.h"
@@ -57,6 +59,16 @@ bool V1Tracing::init() {
     brush->setScale(kToolScale[Pen]);
     brush->setOpacity(0);
     brush->runAction(RepeatForever::create(RotateBy::create(0.1f, 360)));
+    // Where a picture is fully see-through its stored colour is whatever
+    // the painting program left (often white); the erasing blend reads the
+    // colour, not the coverage, so such pixels would wipe a black square
+    // around the disc. The stamps use the picture with its colour weighted
+    // by its coverage.
+    Image picture = brush->getTexture()->decode();
+    if (!picture.empty()) {
+        picture.premultiplyAlpha();
+        stampPicture = Texture2D::createWithImage("brush.png", std::move(picture));
+    }
 
     doneButton = createSprite(this, "Done_btn.png", {991.61f, 630.62f}, 15);
     doneButton->setOpacity(0);
@@ -252,7 +264,7 @@ void V1Tracing::drawTexture(Touch* touch, Vec2 offset) {
         // at full opacity: the brush itself is invisible, and a stamp at
         // opacity 0 would cut nothing. The brush stays parked, since even
         // at opacity 0 its erasing blend would cut into the screen.
-        Sprite* stamp = Sprite::createWithTexture(brush->getTexture());
+        Sprite* stamp = Sprite::createWithTexture(stampPicture ? stampPicture.get() : brush->getTexture());
         stamp->setBlendFunc(brush->getBlendFunc());
         stamp->setScale(brush->getScaleX(), brush->getScaleY());
         for (int i = 0; i < d; ++i) {

@@ -13,6 +13,8 @@
 // page underneath.
 #include <array>
 
+#include "engine/core/Ref.h"
+#include "engine/core/Texture2D.h"
 #include "game/toolkit/ActivityFrame.h"
 
 namespace eng {
@@ -64,6 +66,8 @@ private:
     eng::Layer* colourLayer = nullptr;
     eng::RenderTexture* drawingTexture = nullptr;
     eng::Sprite* brush = nullptr;
+    // The brush's picture with its colour weighted by its coverage.
+    eng::RefPtr<eng::Texture2D> stampPicture;
 
     int selectedTool = Pen;
     // 0 is black, before any colour is chosen.

@@ -307,6 +307,39 @@ TEST_F(RenderTest, EraseStampCutsATransparentHole) {
     for (auto [x, y] : {std::pair{10, 10}, {50, 50}, {18, 35}, {28, 46}}) EXPECT_TRUE(pixelIs(image, x, y, kGreen, 0));
 }
 
+// A picture stores some colour even where it is fully see-through; the
+// erasing blend reads colour, not coverage, so a see-through white rim
+// wipes the colour under it (leaving opaque black), and only a picture
+// whose colour is weighted by its coverage cuts just its visible shape.
+TEST_F(RenderTest, EraseStampCutsItsShapeOnceItsColourIsWeightedByCoverage) {
+    // 16 x 16: an opaque white 8 x 8 middle, see-through white around it.
+    Image stamp = Image::blank(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) stamp.set(x, y, {255, 255, 255, uint8_t(x >= 4 && x < 12 && y >= 4 && y < 12 ? 255 : 0)});
+    struct Case {
+        const char* name;
+        bool weighted;
+        Color4B outsideTheShape;
+    } cases[] = {{"as stored", false, kBlack}, {"weighted", true, kGreen}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image picture = stamp;
+        if (c.weighted) picture.premultiplyAlpha();
+        Sprite* s = cornerSprite(Texture2D::createWithImage("stamp", picture), 8, 8);  // covers 8..24
+        s->setBlendFunc(BlendFunc::ERASE);
+        RenderTexture* rt = RenderTexture::create(32, 32);
+        LayerColor* paint = LayerColor::create(kGreen, 32, 32);
+        rt->beginWithClear(0, 0, 0, 0);
+        paint->visit();
+        s->visit();
+        rt->end();
+        Image image = read(rt);
+        EXPECT_TRUE(pixelIs(image, 16, 16, kClear, 0));  // the shape: y 12..20
+        EXPECT_TRUE(pixelIs(image, 10, 22, c.outsideTheShape, 0));  // the see-through rim
+        EXPECT_TRUE(pixelIs(image, 28, 28, kGreen, 0));
+    }
+}
+
 // --- Clipping -----------------------------------------------------------
 
 TEST_F(RenderTest, ClipRectanglesIntersectAndPop) {

@@ -152,7 +152,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
 SDL_Texture* SdlRenderer::upload(Texture2D* texture) {
     // A render target's pixels live only on the device; after the device
     // closed there is nothing to upload until its owner makes a new one.
-    if (texture->getPath().empty() && !texture->isPlaceholder()) return nullptr;
+    if (!texture->canDecode()) return nullptr;
     Image image = texture->decode();
     if (image.empty()) {
         // An image that cannot be decoded still shows, as its placeholder,
