@@ -115,7 +115,8 @@ void BabyPlaying::addPlayAreas() {
 
 bool BabyPlaying::onTouchBegan(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);
-    if (isMiniGameOpen() || isHeld()) return true;
+    // A tap that gets past the offer during its holds must not open a second one.
+    if (isMiniGameOpen() || isHeld() || getChildByTag(kOfferTag)) return true;
     for (int i = 1; i <= 3; ++i) {
         if (!playAreas[i]->getBoundingBox().containsPoint(touchLocation)) continue;
         TapButtonSound();
