@@ -1,6 +1,11 @@
 #include "engine/core/Node.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
@@ -266,5 +271,17 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
 namespace eng {
 void Node::visit() {
     if (Renderer* r = Renderer::current()) visit(*r, AffineTransform::identity());
+}
+}  // namespace eng
+
+namespace eng {
+std::string Node::getClassName() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     &std::free);
+    std::string text = status == 0 && name ? name.get() : mangled;
+    if (text.rfind("eng::", 0) == 0) text.erase(0, 5);
+    return text;
 }
 }  // namespace eng

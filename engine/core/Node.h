@@ -170,6 +170,9 @@ public:
     // The asset this node shows (an image, particle or skeleton file), for
     // queries by file name. Empty for plain nodes.
     virtual std::string getResourceName() const { return {}; }
+    // The node's class as written in code, without the engine's namespace
+    // ("Sprite", "SpaView"): for logs and automation.
+    std::string getClassName() const;
 
 protected:
     Node();

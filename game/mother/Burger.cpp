@@ -56,9 +56,7 @@ float random01() { return Random::shared().uniform(); }
 bool Burger::init() {
     if (!Layer::init()) return false;
     selectedFruit = -1;
-    LayerColor* backdrop = LayerColor::create({0, 0, 0, 100}, 2600, 768);
-    backdrop->setScale(2);
-    addChild(backdrop, 0);
+    addDimBackdrop(this, 100);
     hint = createLayer<HintAnimation>();
     addChild(hint, 80);
 
@@ -73,11 +71,9 @@ bool Burger::init() {
     hint->ShowTapHintHand(panelFruits[0]->getPosition(), 0, 0.5f);
     knife = createSprite(this, "ME_knife.png", {1675, 400});
     knife->setFlippedX(true);
-    scheduleOnce([this](float) { setTouchRegister(); }, 2.0f, "setTouchRegister");
+    scheduleTouchRegister(2.0f);
     return true;
 }
-
-void Burger::setTouchRegister() { registerTouch(); }
 
 void Burger::addFruitBowl() {
     fruitBowl = createSprite(this, "ME_FC_Bowl1.png", {1988.18f, 294.15f});
@@ -353,7 +349,7 @@ FiniteTimeAction* Burger::afterBowlLayerGrown(int fruit) {
                                     panelFruits[3]->setOpacity(100);
                                 }),
                                 DelayTime::create(3.0f), CallFunc::create([this] {
-                                    handBackTo<Mommy_Eating>([](Mommy_Eating& scene) { scene.showPanelItem(1); });
+                                    handBackTo<Mommy_Eating>([](Mommy_Eating& scene) { scene.showPanelItem(Mommy_Eating::FruitBowl); });
                                 }));
     }
 }

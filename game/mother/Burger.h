@@ -21,7 +21,6 @@ public:
     void toolTouchEnd();
 
 private:
-    void setTouchRegister();
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;

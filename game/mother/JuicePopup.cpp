@@ -39,16 +39,11 @@ ProgressTimer* juiceBar(const std::string& file, float percent) {
     return bar;
 }
 
-AudioEngine& audio() { return AudioEngine::instance(); }
-
 }  // namespace
 
 bool JuicePopup::init() {
     if (!Layer::init()) return false;
-    LayerColor* backdrop = LayerColor::create({0, 0, 0, 150}, 2600, 768);
-    backdrop->setPosition(0, 0);
-    backdrop->setScale(2);
-    addChild(backdrop);
+    addDimBackdrop(this, 150);
     background = createSprite(this, "ME_Juicebg.png", {651.14f, 387.6f});
     hint = createLayer<HintAnimation>();
     addChild(hint, 100);
@@ -284,5 +279,5 @@ void JuicePopup::startPouring() {
 }
 
 void JuicePopup::handBack() {
-    handBackTo<Mommy_Eating>([](Mommy_Eating& scene) { scene.showPanelItem(2); });
+    handBackTo<Mommy_Eating>([](Mommy_Eating& scene) { scene.showPanelItem(Mommy_Eating::Juice); });
 }

@@ -52,6 +52,7 @@ bool Mommy_Eating::init() {
     addChild(settingPanel, 1000);
 
     background = createSprite(this, "ME_bg.png", {650, 384});
+    holdTimer = background;
     WaterBubble(this, {650, 0}, 0);
     chair = createSprite(this, "ME_chair.png", {650, 226});
     addMother();
@@ -139,17 +140,17 @@ void Mommy_Eating::openWishPopup(int wish) {
 void Mommy_Eating::showPanelItem(int i) {
     // A late second hand-back finds no popup left to close.
     if (Node* popup = getChildByTag(kPopupTag)) PopupClose(popup, {0, 0}, 0);
-    background->runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([this, i] {
-                                               ToolEntry(servingDishes[i], servingPositions[i], 0);
-                                               hint->ShowTapHintHand(servingPositions[i], 0, 1.0f);
-                                           })));
+    holdThen(1.0f, [this, i] {
+        ToolEntry(servingDishes[i], servingPositions[i], 0);
+        hint->ShowTapHintHand(servingPositions[i], 0, 1.0f);
+    });
 }
 
 // --- Touches --------------------------------------------------------------
 
 bool Mommy_Eating::onTouchBegan(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);
-    if (background->getNumberOfRunningActions() > 0) return true;
+    if (isHeld()) return true;
     for (int i = 0; i < 3; ++i) {
         if (canTakeDish(i)) {
             takeDish(i);

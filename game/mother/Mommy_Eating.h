@@ -20,11 +20,13 @@ public:
     static eng::Scene* createScene() { return createSceneWith<Mommy_Eating>(); }
     bool init() override;
 
-    // Wish 0 (sandwich), 1 (fruit bowl) or 2 (juice): the bubble shows it
-    // for 3 s, then its popup opens.
+    // The three wishes, in their order; each popup hands its own back.
+    enum Wish { Sandwich = 0, FruitBowl = 1, Juice = 2 };
+
+    // The bubble shows the wish for 3 s, then its popup opens.
     void ShowThinkingPopup(int wish);
-    // A popup's food is ready (0 sandwich, 1 fruit bowl, 2 juice): the popup
-    // closes and the dish slides onto the serving spot.
+    // A popup's food is ready: the popup closes and the dish slides onto
+    // the serving spot.
     void showPanelItem(int i);
     // The tapping hand on the dish still waiting on the serving spot.
     void ShowHint();
@@ -52,7 +54,7 @@ private:
 
     SettingPanel* settingPanel = nullptr;
     HintAnimation* hint = nullptr;
-    // Also the scene's timer: touches wait while it runs an action.
+    // Also the hold timer.
     eng::Sprite* background = nullptr;
     eng::Sprite* chair = nullptr;
     eng::Sprite* mother = nullptr;

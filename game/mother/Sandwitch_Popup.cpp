@@ -46,10 +46,7 @@ void dropAll(const std::array<Sprite*, N>& sprites) {
 
 bool Sandwitch_Popup::init() {
     if (!Layer::init()) return false;
-    LayerColor* backdrop = LayerColor::create({0, 0, 0, 150}, 2600, 768);
-    backdrop->setPosition(0, 0);
-    backdrop->setScale(2);
-    addChild(backdrop);
+    addDimBackdrop(this, 150);
     popupBoard = createSprite(this, "ME_Popup.png", {655, 418});
     hint = createLayer<HintAnimation>();
     addChild(hint, 20);
@@ -148,7 +145,7 @@ void Sandwitch_Popup::celebrateAndHandBack(int i) {
             AppriciationSound(this);
         }),
         DelayTime::create(5.0f), CallFunc::create([this] {
-            if (currentStep == 5) handBackTo<Mommy_Eating>([](Mommy_Eating& scene) { scene.showPanelItem(0); });
+            if (currentStep == 5) handBackTo<Mommy_Eating>([](Mommy_Eating& scene) { scene.showPanelItem(Mommy_Eating::Sandwich); });
         })));
 }
 

@@ -56,8 +56,6 @@ enum class AfterDrop {
 // A sprite of the face, as the step tables name it.
 using FacePart = Sprite* SpaView::*;
 
-AudioEngine& audio() { return AudioEngine::instance(); }
-
 // The row of a step table that belongs to `step`, or null.
 template <class Row, size_t N>
 const Row* rowOfStep(const Row (&rows)[N], int step) {

@@ -28,11 +28,9 @@ bool ExitPopup::init() {
     moreButton = createSprite(this, "Exit_More.png", {win.width - 100, 150}, 1);
 
     // The first frame after opening ignores touches.
-    scheduleOnce([this](float) { setTouchRegister(); }, 0, "setTouchRegister");
+    scheduleTouchRegister(0, true);
     return true;
 }
-
-void ExitPopup::setTouchRegister() { registerTouch(true); }
 
 bool ExitPopup::onTouchBegan(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);

@@ -16,7 +16,6 @@ public:
     bool init() override;
 
 private:
-    void setTouchRegister();
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;

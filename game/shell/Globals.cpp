@@ -1,25 +1,37 @@
 #include "game/shell/Globals.h"
 
-int WhichLevel = 1;
-bool music = true;
-float BgVolume = 0.2f;
-float WidthAdjust = 0;
-eng::Vec2 LevelScreenCurrentPosi{0, 0};
-bool isMainScreen = false;
-int babyPlayingItem = 1;
-int WhichJuice = 0;
-unsigned int SoundEntry = 0;
-unsigned int SoundExit = 0;
+int WhichLevel;
+bool music;
+float BgVolume;
+float WidthAdjust;
+eng::Vec2 LevelScreenCurrentPosi;
+bool isMainScreen;
+int babyPlayingItem;
+int WhichJuice;
+unsigned int SoundEntry;
+unsigned int SoundExit;
+
+const std::vector<GameGlobal>& gameGlobals() {
+    static const std::vector<GameGlobal> globals = {
+        {"WhichLevel", &WhichLevel, 1},
+        {"music", &music, true},
+        {"BgVolume", &BgVolume, 0.2f},
+        {"WidthAdjust", &WidthAdjust, 0.0f},
+        {"LevelScreenCurrentPosi", &LevelScreenCurrentPosi, eng::Vec2{0, 0}},
+        {"isMainScreen", &isMainScreen, false},
+        {"babyPlayingItem", &babyPlayingItem, 1},
+        {"WhichJuice", &WhichJuice, 0},
+        {"SoundEntry", &SoundEntry, 0u},
+        {"SoundExit", &SoundExit, 0u},
+    };
+    return globals;
+}
 
 void resetGlobals() {
-    WhichLevel = 1;
-    music = true;
-    BgVolume = 0.2f;
-    WidthAdjust = 0;
-    LevelScreenCurrentPosi = {0, 0};
-    isMainScreen = false;
-    babyPlayingItem = 1;
-    WhichJuice = 0;
-    SoundEntry = 0;
-    SoundExit = 0;
+    for (const GameGlobal& g : gameGlobals()) g.reset();
 }
+
+namespace {
+// The values at program start, before anything reads them.
+const bool kGlobalsStarted = (resetGlobals(), true);
+}  // namespace

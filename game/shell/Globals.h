@@ -1,6 +1,10 @@
 #pragma once
 // The game's state that lives as long as the process (never stored), and the
 // names of the flags kept in the persistent store, which the Java host shares.
+#include <functional>
+#include <variant>
+#include <vector>
+
 #include "engine/core/Types.h"
 
 // Current level, 1 to 9 (0 while the level map is shown).
@@ -22,6 +26,20 @@ extern int WhichJuice;
 // Sound ids of the last tool entry and exit sounds.
 extern unsigned int SoundEntry;
 extern unsigned int SoundExit;
+
+// One row per global: its name, where it lives and how it goes back to its
+// value at program start. The start values, resetGlobals and the
+// automation's view of the globals all come from this one table.
+using GlobalRef = std::variant<int*, bool*, float*, unsigned int*, eng::Vec2*>;
+struct GameGlobal {
+    template <class T>
+    GameGlobal(const char* name, T* where, T start)
+        : name(name), where(where), reset([where, start] { *where = start; }) {}
+    const char* name;
+    GlobalRef where;
+    std::function<void()> reset;
+};
+const std::vector<GameGlobal>& gameGlobals();
 
 // Puts every global back to its value at program start.
 void resetGlobals();

@@ -1,11 +1,5 @@
 #include "game/toolkit/ActivityFrame.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
-
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -25,17 +19,24 @@ eng::EventListenerKeyboard* idleBackKey() {
 
 // --- GameLayer ------------------------------------------------------------
 
-std::string GameLayer::className() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     &std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(mangled);
-}
+std::string GameLayer::className() const { return getClassName(); }
 
 eng::Vec2 GameLayer::touchInLayer(const eng::Touch* touch) const { return convertTouchToNodeSpace(touch); }
 
 void GameLayer::logTouch(const eng::Vec2& p) const { eng::log("Vec2(%.0f,%.0f)", p.x, p.y); }
+
+void GameLayer::Touch_Method(float seconds) {
+    if (!holdTimer) return;
+    holdTimer->stopAllActions();
+    holdTimer->runAction(eng::DelayTime::create(seconds));
+}
+
+void GameLayer::holdThen(float seconds, std::function<void()> then) {
+    if (!holdTimer) return;
+    holdTimer->runAction(eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create(std::move(then))));
+}
+
+bool GameLayer::isHeld() const { return holdTimer && holdTimer->getNumberOfRunningActions() > 0; }
 
 eng::EventListenerTouchOneByOne* GameLayer::addTouchListener(bool swallowTouches) {
     auto* listener = eng::EventListenerTouchOneByOne::create();
@@ -60,13 +61,6 @@ void HoldTimerLayer::registerListeners(bool swallowTouches) {
     touchListener = addTouchListener(swallowTouches);
 }
 
-void HoldTimerLayer::Touch_Method(float seconds) {
-    if (!holdTimer) return;
-    holdTimer->stopAllActions();
-    holdTimer->runAction(eng::DelayTime::create(seconds));
-}
-
-bool HoldTimerLayer::isHeld() const { return holdTimer && holdTimer->getNumberOfRunningActions() > 0; }
 
 void HoldTimerLayer::Enable_Keyback() { dispatcher().addEventListenerWithSceneGraphPriority(idleBackKey(), this); }
 
@@ -74,8 +68,8 @@ void HoldTimerLayer::onTouchCancelled(eng::Touch*, eng::Event*) { eng::log("touc
 
 // --- ListenerLayer --------------------------------------------------------
 
-void ListenerLayer::scheduleTouchRegister(float delay) {
-    scheduleOnce([this](float) { registerTouch(); }, delay, "registerTouch");
+void ListenerLayer::scheduleTouchRegister(float delay, bool swallowTouches) {
+    scheduleOnce([this, swallowTouches](float) { registerTouch(swallowTouches); }, delay, "registerTouch");
 }
 
 void ListenerLayer::registerTouch(bool swallowTouches) {

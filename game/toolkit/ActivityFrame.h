@@ -7,9 +7,12 @@
 //   runs a t s delay on it, and touch-began checks isHeld().
 // - ListenerLayer: the listeners are registered 2 s after the screen is
 //   built (while its opening motions run); a hold disables the touch
-//   listener and enables it again t s later.
+//   listener and enables it again t s later. Many of these screens also
+//   keep a sprite as a timer, with the same holdTimer, Touch_Method and
+//   isHeld as the first style.
 //
 // The back key does nothing anywhere unless a screen says otherwise.
+#include <functional>
 #include <string>
 
 #include "engine/core/Scene.h"
@@ -62,6 +65,13 @@ protected:
     // Writes the last touch position to the log, as every screen does.
     void logTouch(const eng::Vec2& p) const;
 
+    // The hold timer: while it runs an action, touch-began does nothing.
+    // A hold of t seconds: a fresh t s delay on the hold timer.
+    void Touch_Method(float seconds);
+    // A hold of t seconds that ends with `then` (the hold timer runs both).
+    void holdThen(float seconds, std::function<void()> then);
+    bool isHeld() const;
+
     // Creates and registers the one-by-one touch listener that calls the
     // four handlers below; popups swallow what they claim.
     eng::EventListenerTouchOneByOne* addTouchListener(bool swallowTouches);
@@ -72,6 +82,8 @@ protected:
     virtual void onTouchCancelled(eng::Touch* touch, eng::Event* event) = 0;
 
     eng::Vec2 touchLocation;
+    // Usually the background; owned by the tree.
+    eng::Node* holdTimer = nullptr;
     // A debugging aid that is never set in the game.
     eng::Node* debugNode = nullptr;
 };
@@ -81,22 +93,19 @@ protected:
     // Registers the touch listener (calling the four handlers below) and a
     // back-key listener that does nothing. Popups swallow what they claim.
     void registerListeners(bool swallowTouches = false);
-    // A hold of t seconds: a fresh t s delay on the hold timer.
-    void Touch_Method(float seconds);
-    bool isHeld() const;
     // Registers another back-key listener.
     void Enable_Keyback();
 
     void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
 
-    eng::Node* holdTimer = nullptr;
     eng::EventListenerTouchOneByOne* touchListener = nullptr;
 };
 
 class ListenerLayer : public GameLayer {
 protected:
-    // Registers the listeners after `delay` seconds (2 s in most screens).
-    void scheduleTouchRegister(float delay = 2.0f);
+    // Registers the listeners after `delay` seconds (2 s in most screens,
+    // 0 s: on the next frame); popups that swallow what they claim say so.
+    void scheduleTouchRegister(float delay = 2.0f, bool swallowTouches = false);
     // Creates, keeps and registers the touch and back-key listeners.
     void registerTouch(bool swallowTouches = false);
     void HoldTouchOFF(float seconds);

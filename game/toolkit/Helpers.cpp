@@ -1,6 +1,7 @@
 #include "game/toolkit/Helpers.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
@@ -9,9 +10,9 @@
 
 using namespace eng;
 
-namespace {
-
 AudioEngine& audio() { return AudioEngine::instance(); }
+
+namespace {
 
 // Stops the previous sound of the same kind, then starts the new one.
 void replaceSound(unsigned int& id, const char* file) {
@@ -30,11 +31,28 @@ Vec2 centreOf(const Node* node) {
     return {s.width / 2, s.height / 2};
 }
 
-Animate* showPicture(const std::string& file) {
+std::vector<std::string> numberedFiles(const char* stem, int first, int last) {
+    std::vector<std::string> files;
+    for (int n = first; n <= last; ++n) files.push_back(numbered(stem, n));
+    return files;
+}
+
+Animate* picturesAnimation(const std::vector<std::string>& files, float delayPerFrame, unsigned loops) {
     Animation* animation = Animation::create();
-    animation->addSpriteFrameWithFile(file);
-    animation->setDelayPerUnit(0.1f);
+    for (const std::string& file : files) animation->addSpriteFrameWithFile(file);
+    animation->setDelayPerUnit(delayPerFrame);
+    animation->setLoops(loops);
     return Animate::create(animation);
+}
+
+Animate* showPicture(const std::string& file, float seconds) { return picturesAnimation({file}, seconds); }
+
+LayerColor* addDimBackdrop(Node* popup, uint8_t alpha) {
+    LayerColor* backdrop = LayerColor::create({0, 0, 0, alpha}, 2600, 768);
+    backdrop->setPosition(0, 0);
+    backdrop->setScale(2);
+    popup->addChild(backdrop, 0);
+    return backdrop;
 }
 
 // --- Sprites --------------------------------------------------------------

@@ -2,12 +2,16 @@
 // The helpers every screen uses to place sprites, play sounds, celebrate with
 // particles and move tools and popups in and out. Sound effects always play,
 // whatever the music switch says.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Types.h"
 
 namespace eng {
 class Animate;
+class AudioEngine;
+class LayerColor;
 class Node;
 class ParticleSystem;
 class Sprite;
@@ -19,15 +23,27 @@ std::string numbered(const char* stem, int n);
 // The middle of a node's own picture, in its own space: where children that
 // sit "at its centre" go.
 eng::Vec2 centreOf(const eng::Node* node);
-// Swaps a sprite's picture as a one-frame animation of 0.1 s, so the node
-// counts as busy for that moment.
-eng::Animate* showPicture(const std::string& file);
+// Numbered pictures first..last: numberedFiles("MB_Film", 1, 3) is
+// "MB_Film1.png", "MB_Film2.png", "MB_Film3.png".
+std::vector<std::string> numberedFiles(const char* stem, int first, int last);
+// A frame animation of whole pictures, each shown `delayPerFrame` seconds,
+// the run played `loops` times; the last picture stays.
+eng::Animate* picturesAnimation(const std::vector<std::string>& files, float delayPerFrame, unsigned loops = 1);
+// Swaps a sprite's picture as a one-frame animation held `seconds`, so the
+// node counts as busy for that moment.
+eng::Animate* showPicture(const std::string& file, float seconds = 0.1f);
 
 // Sprites: made from a file (or texture), placed, added to the parent.
 eng::Sprite* createSprite(eng::Node* parent, const std::string& fileName, eng::Vec2 position);
 eng::Sprite* createSprite(eng::Node* parent, const std::string& fileName, eng::Vec2 position, int z);
 eng::Sprite* createSprite(eng::Node* parent, eng::Texture2D* texture, eng::Vec2 position, int z);
 
+// The dimmed screen under a popup, behind everything of the popup (z 0),
+// wide enough for every screen shape and for the panel's shift.
+eng::LayerColor* addDimBackdrop(eng::Node* popup, uint8_t alpha);
+
+// The sound engine, for effects kept by id to be stopped later.
+eng::AudioEngine& audio();
 // Sounds, each played once.
 void PlaySound(const std::string& fileName);
 void TapSound();

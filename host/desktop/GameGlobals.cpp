@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <type_traits>
+#include <variant>
 
 #include "game/shell/Globals.h"
 #include "host/desktop/TextFormat.h"
@@ -16,20 +18,29 @@ struct Global {
     std::function<std::vector<double>()> read;
 };
 
+// The game's table, seen as numbers.
+Global viewOf(const GameGlobal& g) {
+    return std::visit(
+        [&g](auto* where) -> Global {
+            using T = std::remove_pointer_t<decltype(where)>;
+            if constexpr (std::is_same_v<T, bool>)
+                return {g.name, Kind::Bool, [where] { return std::vector<double>{*where ? 1.0 : 0.0}; }};
+            else if constexpr (std::is_same_v<T, float>)
+                return {g.name, Kind::Real, [where] { return std::vector<double>{*where}; }};
+            else if constexpr (std::is_same_v<T, eng::Vec2>)
+                return {g.name, Kind::Point, [where] { return std::vector<double>{where->x, where->y}; }};
+            else
+                return {g.name, Kind::Whole, [where] { return std::vector<double>{double(*where)}; }};
+        },
+        g.where);
+}
+
 const std::vector<Global>& table() {
-    static const std::vector<Global> globals = {
-        {"WhichLevel", Kind::Whole, [] { return std::vector<double>{double(WhichLevel)}; }},
-        {"music", Kind::Bool, [] { return std::vector<double>{music ? 1.0 : 0.0}; }},
-        {"BgVolume", Kind::Real, [] { return std::vector<double>{BgVolume}; }},
-        {"WidthAdjust", Kind::Real, [] { return std::vector<double>{WidthAdjust}; }},
-        {"LevelScreenCurrentPosi", Kind::Point,
-         [] { return std::vector<double>{LevelScreenCurrentPosi.x, LevelScreenCurrentPosi.y}; }},
-        {"isMainScreen", Kind::Bool, [] { return std::vector<double>{isMainScreen ? 1.0 : 0.0}; }},
-        {"babyPlayingItem", Kind::Whole, [] { return std::vector<double>{double(babyPlayingItem)}; }},
-        {"WhichJuice", Kind::Whole, [] { return std::vector<double>{double(WhichJuice)}; }},
-        {"SoundEntry", Kind::Whole, [] { return std::vector<double>{double(SoundEntry)}; }},
-        {"SoundExit", Kind::Whole, [] { return std::vector<double>{double(SoundExit)}; }},
-    };
+    static const std::vector<Global> globals = [] {
+        std::vector<Global> view;
+        for (const GameGlobal& g : gameGlobals()) view.push_back(viewOf(g));
+        return view;
+    }();
     return globals;
 }
 

@@ -1,6 +1,5 @@
 #include "host/desktop/SceneQueries.h"
 
-#include <cxxabi.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -55,15 +54,7 @@ const GameLayer* sceneLayer(const Scene* scene) {
     return nullptr;
 }
 
-std::string className(const Node* node) {
-    const char* mangled = typeid(*node).name();
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     &std::free);
-    std::string text = status == 0 && name ? name.get() : mangled;
-    if (text.rfind("eng::", 0) == 0) text.erase(0, 5);
-    return text;
-}
+std::string className(const Node* node) { return node->getClassName(); }
 
 // Far beyond the screen: parked, not shown.
 bool onOrNearScreen(Vec2 p) {

@@ -11,7 +11,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/skeleton/SkeletonData.h"
 #include "engine/services/skeleton/SkeletonState.h"
-#include "tests/engine/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 

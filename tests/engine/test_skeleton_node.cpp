@@ -16,7 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/services/Log.h"
 #include "engine/widgets/SkeletonAnimation.h"
-#include "tests/engine/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 using namespace eng;
 

@@ -1,67 +1,27 @@
 // Level 3 (SpaView): the looping shower sound, which no script can hear stop.
-// The level is played by touches on a 1300 x 768 frame (design units are
-// pixels) with the placeholder asset pack, whose sizes are the hit areas.
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "engine/core/Director.h"
-#include "engine/core/Sprite.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/services/AudioEngine.h"
-#include "engine/services/FileUtils.h"
 #include "game/mother/SpaView.h"
-#include "game/shell/Globals.h"
+#include "tests/game/GameSceneTest.h"
 
 using namespace eng;
 
 namespace {
-
-using Phase = EventDispatcher::TouchPhase;
 
 constexpr Vec2 shampooThumb{1036, 181};
 constexpr Vec2 showerThumb{1020, 192};
 // Where the arrow rests for the shampoo and the first rinse, inside the foam.
 constexpr Vec2 underTheArrow{654, 476};
 
-class SpaViewTest : public ::testing::Test {
+class SpaViewTest : public GameSceneTest {
 protected:
     void SetUp() override {
-        FileUtils::instance().setSearchPaths({CRADLE_ASSET_DIR});
-        Director* director = Director::getInstance();
-        director->setFrameSize(1300, 768);
-        director->setDesignResolutionSize(1300, 768, ResolutionPolicy::FIXED_HEIGHT);
-        resetGlobals();
+        GameSceneTest::SetUp();
         WhichLevel = 3;
-        director->runWithScene(SpaView::createScene());
-        frames(1);
-        audio().takeRecord();
-    }
-    void TearDown() override { Director::getInstance()->end(); }
-
-    static AudioEngine& audio() { return AudioEngine::instance(); }
-
-    static void frames(int count) {
-        for (int i = 0; i < count; ++i) Director::getInstance()->mainLoop(1.0f / 60);
-    }
-    static void wait(float seconds) { frames(static_cast<int>(seconds * 60 + 0.5f)); }
-    static void touch(Phase phase, Vec2 world) {
-        Director* director = Director::getInstance();
-        director->getEventDispatcher()->dispatchTouch(phase, 0, director->convertToUI(world));
-        frames(1);
-    }
-    // `count` move events over `point`, the finger already down.
-    static void rub(Vec2 point, int count) {
-        for (int i = 0; i < count; ++i) touch(Phase::Moved, point + Vec2{i % 2 == 0 ? -8.0f : 8.0f, 0});
+        start(SpaView::createScene());
     }
 
-    static Sprite* findSprite(Node* node, const std::string& image) {
-        if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && sprite->getResourceName() == image) return sprite;
-        for (Node* child : node->getChildren())
-            if (Sprite* found = findSprite(child, image)) return found;
-        return nullptr;
-    }
-    static Sprite* foam() { return findSprite(Director::getInstance()->getRunningScene(), "Spa_ShampooD.png"); }
+    static Sprite* foam() { return findSprite("Spa_ShampooD.png"); }
 
     // The id of the shower sound started since the last look, or 0.
     static unsigned newShowerSound() {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "tests/game/GameSceneTest.h"
+
+#include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
@@ -22,32 +25,12 @@ using namespace eng;
 
 namespace {
 
-class ToolkitTest : public ::testing::Test {
+class ToolkitTest : public GameSceneTest {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
-        resetGlobals();
-        Director* d = Director::getInstance();
-        d->setFrameSize(1300, 768);
-        d->setDesignResolutionSize(1300, 768, ResolutionPolicy::FIXED_HEIGHT);
+        GameSceneTest::SetUp();
         scene = Scene::create();
-        d->runWithScene(scene);
-        frames(1);
-        AudioEngine::instance().takeRecord();
-        Log::takeLines();
-    }
-    void TearDown() override {
-        Director::getInstance()->end();
-        Log::setEcho(true);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(1.0f / 60);
-    }
-    static std::vector<std::string> effects() {
-        std::vector<std::string> files;
-        for (const SoundEvent& e : AudioEngine::instance().takeRecord())
-            if (e.kind == SoundEvent::Effect) files.push_back(e.file);
-        return files;
+        start(scene);
     }
     Scene* scene = nullptr;
 };
@@ -91,16 +74,19 @@ public:
     bool onTouchBegan(Touch*, Event*) override { return true; }
 };
 
-class TimedScreen : public HoldTimerLayer {
+// A screen of either style whose hold timer is a plain node.
+template <class Style>
+class TimedScreen : public Style {
 public:
     bool init() override {
         if (!Layer::init()) return false;
-        holdTimer = Node::create();
-        addChild(holdTimer);
+        this->holdTimer = Node::create();
+        this->addChild(this->holdTimer);
         return true;
     }
-    using HoldTimerLayer::isHeld;
-    using HoldTimerLayer::Touch_Method;
+    using Style::holdThen;
+    using Style::isHeld;
+    using Style::Touch_Method;
     bool onTouchBegan(Touch*, Event*) override { return true; }
 };
 
@@ -117,14 +103,52 @@ TEST_F(ToolkitTest, ALaterHoldReplacesAnEarlierOne) {
     EXPECT_TRUE(screen->isTouchEnabled());  // 1 s after the second hold, not 3 s after the first
 }
 
-TEST_F(ToolkitTest, HoldTimerHoldsForItsTime) {
-    auto* screen = createLayer<TimedScreen>();
+template <class Style>
+void checkHoldTimer(Scene* scene, void (*frames)(int)) {
+    auto* screen = createLayer<TimedScreen<Style>>();
     scene->addChild(screen);
     screen->Touch_Method(2);
     frames(119);
     EXPECT_TRUE(screen->isHeld());
     frames(1);
     EXPECT_FALSE(screen->isHeld());
+
+    int calls = 0;
+    screen->holdThen(1, [&calls] { ++calls; });
+    frames(59);
+    EXPECT_TRUE(screen->isHeld());
+    EXPECT_EQ(calls, 0);
+    frames(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(screen->isHeld());
+}
+
+TEST_F(ToolkitTest, HoldTimerHoldsForItsTimeInBothStyles) {
+    checkHoldTimer<HoldTimerLayer>(scene, &GameSceneTest::frames);
+    checkHoldTimer<ListenerLayer>(scene, &GameSceneTest::frames);
+}
+
+TEST_F(ToolkitTest, PicturesPlayAtTheirDelayAndTheLastStays) {
+    Sprite* film = createSprite(scene, "ME_bg.png", {650, 384});
+    film->runAction(picturesAnimation(numberedFiles("ME_Bread", 1, 2), 0.4f, 2));
+    struct Seen {
+        int frame;
+        const char* picture;
+    } seen[] = {{1, "ME_Bread1.png"}, {24, "ME_Bread2.png"}, {48, "ME_Bread1.png"}, {72, "ME_Bread2.png"},
+                {200, "ME_Bread2.png"}};
+    int at = 0;
+    for (const Seen& s : seen) {
+        frames(s.frame - at);
+        at = s.frame;
+        EXPECT_EQ(film->getResourceName(), s.picture) << "frame " << s.frame;
+    }
+    EXPECT_EQ(film->getNumberOfRunningActions(), 0u);
+
+    film->runAction(showPicture("ME_Bread1.png", 1.5f));
+    frames(89);
+    EXPECT_EQ(film->getNumberOfRunningActions(), 1u);
+    frames(1);
+    EXPECT_EQ(film->getNumberOfRunningActions(), 0u);
 }
 
 TEST_F(ToolkitTest, TapHandWaitsForItsDelayAndHidingCancelsIt) {
