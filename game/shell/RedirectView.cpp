@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/services/Log.h"
+#include "game/baby/Baby_Eating.h"
 #include "game/mother/Mommy_Eating.h"
 #include "game/mother/SpaView.h"
 #include "game/shell/Globals.h"
@@ -18,6 +19,7 @@ Scene* sceneForLevel(int level) {
     case 0: return LevelScreen::createScene();
     case 1: return Mommy_Eating::createScene();
     case 3: return SpaView::createScene();
+    case 7: return Baby_Eating::createScene();
     default: return nullptr;
     }
 }
