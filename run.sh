@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what the game needs, builds it into build/ and starts it: in a
+# Installs what the game needs, builds it into build-play/ and starts it: in a
 # window when there is a display; otherwise it says so and plays a short
 # headless demo (tools/demo.script) through the title screen and the level
 # map, printing each scene change.
@@ -9,16 +9,13 @@ cd "$(dirname "$0")"
 cradle_ensure_packages
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs" --target cradle
-
-# build/ may hold test.sh's sanitizer build; a window session ends with
-# memory the desktop's own libraries (D-Bus) keep, which is not ours to report.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+# Its own folder: build/ holds test.sh's sanitizer build.
+cmake -S . -B build-play -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRADLE_SANITIZE=OFF >/dev/null
+cmake --build build-play -j "$jobs" --target cradle
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # The demo's taps are placed for its default frame, so it takes no options.
-  echo "No display found: playing a headless demo instead (build/cradle --help shows both modes)."
-  exec ./build/cradle --headless --script tools/demo.script
+  echo "No display found: playing a headless demo instead (build-play/cradle --help shows both modes)."
+  exec ./build-play/cradle --headless --script tools/demo.script
 fi
-exec ./build/cradle "$@"
+exec ./build-play/cradle "$@"

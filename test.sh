@@ -14,7 +14,27 @@ cmake --build build -j "$jobs"
 
 # No display is needed: drawing runs on Mesa's software OpenGL offscreen.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-# A failed test runs once more: LeakSanitizer's own thread walker now and
-# then crashes at exit while Mesa's drawing threads are alive, after every
-# check has passed. A real failure fails twice.
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
+if ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600; then
+  exit 0
+fi
+
+# LeakSanitizer's own thread walker now and then crashes at exit beside
+# Mesa's drawing threads, after every check has passed. Only the tests that
+# open the GL device (label "gl") get one more run, and each retry is said;
+# any other failure stands.
+failed=build/Testing/Temporary/LastTestsFailed.log
+gl_tests=$(ctest --test-dir build -N -L '^gl$' | sed -n 's/^ *Test *#[0-9]*: //p')
+retry=()
+while IFS=: read -r _ name; do
+  if grep -qxF "$name" <<<"$gl_tests"; then
+    retry+=("$name")
+  else
+    echo "test.sh: $name failed" >&2
+    exit 1
+  fi
+done <"$failed"
+for name in "${retry[@]}"; do
+  echo "test.sh: retrying $name once (it opens the GL device)"
+  regex="^$(printf '%s' "$name" | sed 's/[][\\.*^$+?()|]/\\&/g')\$"
+  ctest --test-dir build --output-on-failure --timeout 600 -R "$regex"
+done

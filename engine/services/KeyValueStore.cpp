@@ -22,7 +22,7 @@ std::string systemError(const std::string& what, const std::string& file) {
 }
 
 // The parser's message without its "[json.exception...]" prefix.
-std::string parseProblem(const json::parse_error& error) {
+std::string parseProblem(const json::exception& error) {
     std::string text = error.what();
     auto prefixEnd = text.find("] ");
     return prefixEnd == std::string::npos ? text : text.substr(prefixEnd + 2);
@@ -157,7 +157,8 @@ void KeyValueStore::open(const std::string& filePath) {
     json document;
     try {
         document = json::parse(bytes);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {
+        // Syntax errors, and numbers beyond what a double holds.
         log("store %s is damaged (%s); starting with defaults", filePath.c_str(), parseProblem(error).c_str());
         return;
     }

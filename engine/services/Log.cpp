@@ -1,14 +1,17 @@
 #include "engine/services/Log.h"
 
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <utility>
 
 namespace eng {
 namespace {
 std::mutex logMutex;
-std::vector<std::string> pendingLines;
+std::deque<std::string> pendingLines;
+size_t droppedLines = 0;
 bool echoLines = true;
+std::function<void(const std::string&)> lineSink;
 }  // namespace
 
 void logv(const char* format, va_list args) {
@@ -22,7 +25,12 @@ void logv(const char* format, va_list args) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     std::lock_guard lock(logMutex);
     if (echoLines) std::fprintf(stderr, "%s\n", line.c_str());
+    if (lineSink) lineSink(line);
     pendingLines.push_back(std::move(line));
+    if (pendingLines.size() > Log::kKeptLines) {
+        pendingLines.pop_front();
+        ++droppedLines;
+    }
 }
 
 void log(const char* format, ...) {
@@ -35,11 +43,21 @@ void log(const char* format, ...) {
 namespace Log {
 std::vector<std::string> takeLines() {
     std::lock_guard lock(logMutex);
-    return std::exchange(pendingLines, {});
+    std::vector<std::string> lines;
+    lines.reserve(pendingLines.size() + 1);
+    if (droppedLines > 0) lines.push_back("(" + std::to_string(droppedLines) + " earlier lines dropped)");
+    for (std::string& line : pendingLines) lines.push_back(std::move(line));
+    pendingLines.clear();
+    droppedLines = 0;
+    return lines;
 }
 void setEcho(bool echo) {
     std::lock_guard lock(logMutex);
     echoLines = echo;
+}
+void setSink(std::function<void(const std::string&)> sink) {
+    std::lock_guard lock(logMutex);
+    lineSink = std::move(sink);
 }
 }  // namespace Log
 

@@ -37,6 +37,9 @@ public:
     bool addAnimation(int track, const std::string& name, bool loop, float delay = 0);
     // Empty when the track plays nothing.
     std::string getCurrentAnimationName(int track) const;
+    bool isCurrentLooping(int track) const { return state.isCurrentLooping(track); }
+    // What waits behind the current animation, in playing order.
+    std::vector<std::string> getQueuedAnimationNames(int track) const { return state.queuedAnimationNames(track); }
     bool isComplete(int track) const;
     std::vector<std::string> getAnimationNames() const;
 

@@ -3,7 +3,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture2D.h"
-#include "engine/services/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/baby/Baby_Eating.h"
 #include "game/toolkit/Helpers.h"

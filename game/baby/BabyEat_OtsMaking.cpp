@@ -2,7 +2,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Sprite.h"
-#include "engine/services/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/ProgressTimer.h"
 #include "game/baby/Baby_Eating.h"

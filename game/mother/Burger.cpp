@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Sprite.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
 #include "game/mother/Mommy_Eating.h"
 #include "game/toolkit/Helpers.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture2D.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/ProgressTimer.h"
 #include "game/mother/Mommy_Eating.h"

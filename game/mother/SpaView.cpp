@@ -1,8 +1,8 @@
 #include "game/mother/SpaView.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Sprite.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/services/Log.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/shell/SettingPanel.h"

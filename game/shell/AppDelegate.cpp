@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "game/shell/Globals.h"

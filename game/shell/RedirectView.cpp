@@ -2,7 +2,11 @@
 
 #include "engine/core/Director.h"
 #include "engine/services/Log.h"
+#include "game/baby/BabyCare.h"
 #include "game/baby/Baby_Eating.h"
+#include "game/mother/Dressup.h"
+#include "game/mother/MommyCleaning.h"
+#include "game/mother/Mommy_Born.h"
 #include "game/mother/Mommy_Eating.h"
 #include "game/mother/SpaView.h"
 #include "game/shell/Globals.h"
@@ -18,7 +22,11 @@ Scene* sceneForLevel(int level) {
     switch (level) {
     case 0: return LevelScreen::createScene();
     case 1: return Mommy_Eating::createScene();
+    case 2: return Dressup::createScene();
     case 3: return SpaView::createScene();
+    case 4: return MommyCleaning::createScene();
+    case 5: return Mommy_Born::createScene();
+    case 6: return BabyCare::createScene();
     case 7: return Baby_Eating::createScene();
     default: return nullptr;
     }

@@ -1,9 +1,9 @@
 #include "game/shell/SettingPanel.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/widgets/Menu.h"
 #include "game/shell/ExitPopup.h"
 #include "game/shell/Globals.h"

@@ -1,9 +1,9 @@
 #include "game/toolkit/Helpers.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/shell/Globals.h"

@@ -33,6 +33,12 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     JNIEnv* env = nullptr;
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
     logLoaded();
+#ifdef __ANDROID__
+    // Nothing drains the engine's log on the phone: its lines go to the
+    // platform log as they are written.
+    eng::Log::setEcho(false);
+    eng::Log::setSink([](const std::string& line) { __android_log_write(ANDROID_LOG_INFO, "cradle", line.c_str()); });
+#endif
     // Both live as long as the process: static destructors may run after
     // the VM is gone.
     static AppDelegate* const delegate = new AppDelegate;

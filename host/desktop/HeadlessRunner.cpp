@@ -10,12 +10,12 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SdlRenderer.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
@@ -70,7 +70,8 @@ int HeadlessRunner::run() {
     failures = options.carried.failures;
     framesPlayed = options.carried.frames;
     // Taken over first, so that it goes at the end whatever happens.
-    if (!options.carried.tempFolder.empty()) temp.adopt(options.carried.tempFolder);
+    if (!options.carried.tempFolder.empty() && !temp.adopt(options.carried.tempFolder))
+        err << "cradle: " << options.carried.tempFolder << " is not a folder the runner made; using a fresh one\n";
 
     ScriptSource source(options.scriptFile);
     if (!source.error().empty()) {

@@ -13,6 +13,8 @@
 #include "engine/core/Sprite.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Menu.h"
+#include "engine/widgets/ProgressTimer.h"
+#include "engine/widgets/SkeletonAnimation.h"
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/ActivityFrame.h"
 #include "game/toolkit/HintAnimation.h"
@@ -118,11 +120,33 @@ std::vector<HintMark> shownHints(const Scene* scene) {
     return marks;
 }
 
+namespace {
+
+// A skeleton's tracks that play something: the current animation, whether
+// it loops, and what waits behind it.
+nlohmann::ordered_json skeletonTracks(const SkeletonAnimation& skeleton) {
+    nlohmann::ordered_json tracks = nlohmann::ordered_json::array();
+    for (int track = 0; track < SkeletonState::kTrackCount; ++track) {
+        std::string current = skeleton.getCurrentAnimationName(track);
+        if (current.empty()) continue;
+        tracks.push_back({{"track", track},
+                          {"current", current},
+                          {"loop", skeleton.isCurrentLooping(track)},
+                          {"queued", skeleton.getQueuedAnimationNames(track)}});
+    }
+    return tracks;
+}
+
+}  // namespace
+
 nlohmann::ordered_json dumpTree(const Node* node) {
     Rect box = worldBox(node);
     nlohmann::ordered_json children = nlohmann::ordered_json::array();
     for (const Node* child : node->getChildren()) children.push_back(dumpTree(child));
-    return {
+    nlohmann::ordered_json kindOwn = nlohmann::ordered_json::object();
+    if (auto* skeleton = dynamic_cast<const SkeletonAnimation*>(node)) kindOwn["tracks"] = skeletonTracks(*skeleton);
+    if (auto* bar = dynamic_cast<const ProgressTimer*>(node)) kindOwn["percentage"] = round2(bar->getPercentage());
+    nlohmann::ordered_json out = {
         {"class", className(node)},
         {"name", node->getName()},
         {"tag", node->getTag()},
@@ -134,9 +158,11 @@ nlohmann::ordered_json dumpTree(const Node* node) {
         {"visible", node->isVisible()},
         {"z", node->getLocalZOrder()},
         {"resource", node->getResourceName()},
-        {"box", {round2(box.getMidX()), round2(box.getMidY()), round2(box.size.width), round2(box.size.height)}},
-        {"children", std::move(children)},
     };
+    for (auto& [key, value] : kindOwn.items()) out[key] = value;
+    out["box"] = {round2(box.getMidX()), round2(box.getMidY()), round2(box.size.width), round2(box.size.height)};
+    out["children"] = std::move(children);
+    return out;
 }
 
 }  // namespace scene_queries

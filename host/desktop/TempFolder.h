@@ -1,6 +1,8 @@
 #pragma once
 // A private folder under the system's temporary directory, removed with
-// everything in it when the owner lets go, unless it was handed on.
+// everything in it when the owner lets go, unless it was handed on. A mark
+// inside tells the folders the runner made from any other: only those are
+// ever taken over, so no other folder can be removed by accident.
 #include <string>
 
 class TempFolder {
@@ -12,8 +14,9 @@ public:
 
     // Makes a fresh folder; false (with `error`) when that fails.
     bool create(std::string& error);
-    // Takes over a folder made earlier (by the process before a restart).
-    void adopt(const std::string& folder) { path = folder; }
+    // Takes over a folder made earlier (by the process before a restart);
+    // false, and nothing taken, for a folder the runner did not make.
+    bool adopt(const std::string& folder);
     // Keeps the folder past this owner.
     void release() { path.clear(); }
     const std::string& folder() const { return path; }

@@ -9,15 +9,15 @@
 #include <random>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/sdl/SdlMixerBackend.h"
 #include "engine/core/Director.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SdlRenderer.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
-#include "engine/services/SdlMixerBackend.h"
 #include "host/desktop/DataFolder.h"
 #include "host/desktop/GameStart.h"
 #include "host/desktop/OverlayPainter.h"

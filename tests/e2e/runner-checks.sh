@@ -204,5 +204,18 @@ EOF
     grep -q '^{"class":"Scene",.*"children":\[{"class":"MainScreen",' "$work/out" || fail "dump lacks the title layer"
 }
 
+case_foreign_temp_folder() {
+    # The restart's own flag, given a folder the runner did not make: the
+    # folder and what is in it stay.
+    mkdir "$work/mine"
+    echo keep >"$work/mine/letter.txt"
+    play --temp-folder "$work/mine" <<'EOF'
+wait 0.1
+EOF
+    expect_status 0
+    expect_err "is not a folder the runner made"
+    [ -f "$work/mine/letter.txt" ] || fail "the runner removed a folder it did not make"
+}
+
 "case_${case_name//-/_}"
 echo "ok: $case_name"

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -13,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/services/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/sdl/SdlMixerBackend.h"
+#include "engine/audio/silent/SilentBackend.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
-#include "engine/services/SdlMixerBackend.h"
-#include "engine/services/SilentBackend.h"
 
 namespace fs = std::filesystem;
 using eng::AudioEngine;

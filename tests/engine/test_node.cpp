@@ -1,6 +1,8 @@
 // The node tree: geometry, ordering, lookup and removal.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
@@ -66,6 +68,73 @@ TEST_F(NodeTest, RotatedAndScaledBoundingBoxIsAxisAligned) {
     b = s->getBoundingBox();
     EXPECT_NEAR(b.getMinX(), -100, 1e-3);
     EXPECT_NEAR(b.size.width, 200, 1e-3);
+}
+
+// A turned box's hit area is the axis-aligned box around it, corners
+// included: a spot turned by 320 degrees at scale 0.8 is hit at points its
+// own square does not cover.
+TEST_F(NodeTest, TurnedAndScaledBoxHitsItsWholeAxisAlignedBox) {
+    Sprite* s = box(120, 120);
+    s->setPosition(513, 412);
+    s->setRotation(320);
+    s->setScale(0.8f);
+    scene->addChild(s);
+    Rect b = s->getBoundingBox();
+    // Half the side of the box around a square of half side 48 turned by 40 degrees.
+    const float half = 48 * (std::cos(0.6981317f) + std::sin(0.6981317f));
+    EXPECT_NEAR(b.getMidX(), 513, 1e-3);
+    EXPECT_NEAR(b.getMidY(), 412, 1e-3);
+    EXPECT_NEAR(b.size.width, 2 * half, 1e-2);
+    EXPECT_NEAR(b.size.height, 2 * half, 1e-2);
+    struct Case { Vec2 p; bool inside; } cases[] = {
+        {{513, 462}, true},                             // where the arrow rests, 50 above
+        {{513 + half - 1, 412 + half - 1}, true},       // a corner the turned square leaves empty
+        {{513 + half + 0.1f, 412}, false},
+        {{513, 412 - half - 0.1f}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(b.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
+}
+
+// "Ignore anchor for position": the position places the lower-left corner,
+// while scaling and turning still happen about the anchor, and children and
+// touches convert through the same placement.
+TEST_F(NodeTest, IgnoringTheAnchorPlacesTheCornerAndStillTurnsAboutTheAnchor) {
+    struct Case { float scale; float rotation; Rect box; } cases[] = {
+        {1, 0, {10, 20, 100, 50}},
+        {2, 0, {-40, -5, 200, 100}},   // grows about its centre (60, 45)
+        {1, 90, {35, -5, 50, 100}},    // turns about its centre
+    };
+    for (const Case& c : cases) {
+        Sprite* s = box(100, 50);
+        s->setIgnoreAnchorPointForPosition(true);
+        s->setPosition(10, 20);
+        s->setScale(c.scale);
+        s->setRotation(c.rotation);
+        scene->addChild(s);
+        Rect b = s->getBoundingBox();
+        EXPECT_NEAR(b.getMinX(), c.box.getMinX(), 1e-3) << c.scale << " " << c.rotation;
+        EXPECT_NEAR(b.getMinY(), c.box.getMinY(), 1e-3) << c.scale << " " << c.rotation;
+        EXPECT_NEAR(b.size.width, c.box.size.width, 1e-3) << c.scale << " " << c.rotation;
+        EXPECT_NEAR(b.size.height, c.box.size.height, 1e-3) << c.scale << " " << c.rotation;
+        Vec2 centre = s->convertToWorldSpace({50, 25});
+        EXPECT_NEAR(centre.x, 60, 1e-3);
+        EXPECT_NEAR(centre.y, 45, 1e-3);
+        s->removeFromParent();
+    }
+    // A child on a corner-placed tray sits at its offset from the corner.
+    Sprite* tray = box(220, 180);
+    tray->setIgnoreAnchorPointForPosition(true);
+    tray->setPosition(930, 78);
+    scene->addChild(tray);
+    Sprite* thumb = box(10, 10);
+    thumb->setPosition(104, 39);
+    tray->addChild(thumb);
+    Vec2 world = tray->convertToWorldSpace(thumb->getPosition());
+    EXPECT_NEAR(world.x, 1034, 1e-3);
+    EXPECT_NEAR(world.y, 117, 1e-3);
+    Vec2 back = tray->convertToNodeSpace({1034, 117});
+    EXPECT_NEAR(back.x, 104, 1e-3);
+    EXPECT_NEAR(back.y, 39, 1e-3);
 }
 
 TEST_F(NodeTest, NodeSpaceConversionsHonourScaleRotationAndAnchor) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/TestFolder.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Texture2D.h"
@@ -65,9 +66,6 @@ std::string plistText(const Numbers& numbers, const std::vector<std::pair<std::s
 class ParticleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/cradle_particles_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         Log::setEcho(false);
         Log::takeLines();
         Random::shared().seed(1);
@@ -80,7 +78,6 @@ protected:
         TextureCache::instance().removeAllTextures();
         Log::takeLines();
         Log::setEcho(true);
-        fs::remove_all(dir);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(1.0f / 60);
@@ -109,7 +106,8 @@ protected:
         return r;
     }
 
-    std::string dir;
+    TestFolder files{"cradle-particles"};
+    std::string dir = files.path().string();
     Scene* scene = nullptr;
 };
 

@@ -231,6 +231,35 @@ TEST_F(SkeletonTest, TrackQueue) {
     }
 }
 
+// What a track plays and what waits behind it, as the automation shows it.
+TEST_F(SkeletonTest, QueueAndLoopFlagAsTheyPlay) {
+    auto data = loadFixture();
+    ASSERT_TRUE(data);
+    SkeletonState state(data);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(state.queuedAnimationNames(1), Names{});
+    EXPECT_FALSE(state.isCurrentLooping(1));
+
+    state.setAnimation(1, "Turn", false);
+    state.addAnimation(1, "Wave", true, 0);
+    state.addAnimation(1, "Move", false, 0);
+    EXPECT_EQ(state.currentAnimationName(1), "Turn");
+    EXPECT_FALSE(state.isCurrentLooping(1));
+    EXPECT_EQ(state.queuedAnimationNames(1), (Names{"Wave", "Move"}));
+    EXPECT_EQ(state.queuedAnimationNames(2), Names{}) << "other tracks keep their own queue";
+
+    state.update(1.1f);
+    EXPECT_EQ(state.currentAnimationName(1), "Wave");
+    EXPECT_TRUE(state.isCurrentLooping(1));
+    EXPECT_EQ(state.queuedAnimationNames(1), Names{"Move"});
+
+    state.setAnimation(1, "Grow", true);
+    EXPECT_EQ(state.queuedAnimationNames(1), Names{}) << "set forgets the queue";
+    EXPECT_TRUE(state.isCurrentLooping(1));
+    EXPECT_EQ(state.queuedAnimationNames(-1), Names{});
+    EXPECT_FALSE(state.isCurrentLooping(8));
+}
+
 TEST_F(SkeletonTest, CompletionOfOnceAndLoopingEntries) {
     auto data = loadFixture();
     ASSERT_TRUE(data);

@@ -108,6 +108,8 @@ TEST_F(KeyValueStoreTest, DamagedFileGivesDefaultsAndOneLogLine) {
         {"number at top", "42"},
         {"empty", ""},
         {"bad utf-8", "{\"name\": \"\xff\xfe\"}"},
+        {"number beyond double", R"({"AdScaleRatio": 1e400, "IsFirstTime": true})"},
+        {"deep nesting", std::string(100000, '[') + std::string(100000, ']')},
     };
     for (const auto& [name, bytes] : cases) {
         writeRaw(bytes);

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "game/shell/Globals.h"

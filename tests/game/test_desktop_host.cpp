@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestFolder.h"
 #include "engine/core/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/KeyValueStore.h"
@@ -36,9 +37,6 @@ class DesktopHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::Log::setEcho(false);
-        char pattern[] = "/tmp/cradle-host-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
         eng::FileUtils::instance().setWritablePath(folder);
         KeyValueStore::instance().open(folder + "/store.json");
         KeyValueStore::instance().clear();
@@ -46,8 +44,6 @@ protected:
     void TearDown() override {
         frame();  // a pause or resume still queued for the main thread
         Director::getInstance()->end();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
         eng::Log::takeLines();
         eng::Log::setEcho(true);
     }
@@ -58,7 +54,8 @@ protected:
         return host.pointerPressed(box.x + box.w / 2, box.y + box.h / 2, kScreenW, kScreenH);
     }
 
-    std::string folder;
+    TestFolder files{"cradle-host-test"};
+    std::string folder = files.path().string();
 };
 
 TEST_F(DesktopHostTest, EachCallIsRecordedAndShownAsAPlayerWouldSeeIt) {

@@ -7,11 +7,11 @@
 #include "tests/game/GameSceneTest.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/services/Log.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/shell/AppDelegate.h"

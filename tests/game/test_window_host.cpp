@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "tests/support/TestFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -63,17 +65,9 @@ double meanBrightness(const fs::path& png, int& width, int& height) {
 class WindowHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/cradle-window-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        work = pattern;
         cradle = fs::read_symlink("/proc/self/exe").parent_path() / "cradle";
         ASSERT_TRUE(fs::exists(cradle)) << "build the cradle target: " << cradle;
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(work, ignored);
-    }
-
     std::string dataHome() const { return "XDG_DATA_HOME=" + (work / "data").string(); }
 
     // Plays `script` in a window; `environment` holds env(1) options and
@@ -93,7 +87,8 @@ protected:
         return run;
     }
 
-    fs::path work;
+    TestFolder folder{"cradle-window-test"};
+    fs::path work = folder.path();
     fs::path cradle;
 };
 

@@ -110,6 +110,19 @@ std::string SkeletonState::currentAnimationName(int track) const {
     return current ? current->animation->name : std::string();
 }
 
+bool SkeletonState::isCurrentLooping(int track) const {
+    if (track < 0 || track >= kTrackCount) return false;
+    const auto& current = tracks[static_cast<size_t>(track)].current;
+    return current && current->loop;
+}
+
+std::vector<std::string> SkeletonState::queuedAnimationNames(int track) const {
+    std::vector<std::string> names;
+    if (track < 0 || track >= kTrackCount) return names;
+    for (const Entry& entry : tracks[static_cast<size_t>(track)].queue) names.push_back(entry.animation->name);
+    return names;
+}
+
 bool SkeletonState::isComplete(int track) const {
     if (track < 0 || track >= kTrackCount) return true;
     const auto& current = tracks[static_cast<size_t>(track)].current;

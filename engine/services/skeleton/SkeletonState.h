@@ -50,6 +50,10 @@ public:
 
     // Empty when the track plays nothing.
     std::string currentAnimationName(int track) const;
+    // Whether the current entry loops; false when the track plays nothing.
+    bool isCurrentLooping(int track) const;
+    // The names waiting behind the current entry, first to play first.
+    std::vector<std::string> queuedAnimationNames(int track) const;
     // True once the current entry has played through once (for a looping
     // entry: its first pass), and for a track that plays nothing.
     bool isComplete(int track) const;

@@ -1,4 +1,7 @@
-#include "engine/services/SdlMixerBackend.h"
+#include "engine/audio/sdl/SdlMixerBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>

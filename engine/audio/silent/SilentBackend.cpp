@@ -1,4 +1,4 @@
-#include "engine/services/SilentBackend.h"
+#include "engine/audio/silent/SilentBackend.h"
 
 namespace eng {
 

@@ -5,7 +5,7 @@
 // duration to wait for). Music plays from playMusic until stopMusic.
 #include <set>
 
-#include "engine/services/AudioBackend.h"
+#include "engine/audio/AudioBackend.h"
 
 namespace eng {
 

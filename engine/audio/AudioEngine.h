@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/AudioBackend.h"
+#include "engine/audio/AudioBackend.h"
 
 namespace eng {
 

@@ -1,10 +1,10 @@
-#include "engine/services/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 
 #include <utility>
 
+#include "engine/audio/silent/SilentBackend.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
-#include "engine/services/SilentBackend.h"
 
 namespace eng {
 

@@ -16,16 +16,16 @@
 // Only one instance may own the device at a time (SDL_mixer has a single
 // channel-finished callback); a second one logs and stays silent. Destroy it
 // before SDL_Quit.
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 
-#include "engine/services/AudioBackend.h"
-#include "engine/services/SilentBackend.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/silent/SilentBackend.h"
+
+struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace eng {
 
@@ -85,7 +85,7 @@ private:
     std::map<unsigned, Voice> voices;
     // A null chunk remembers a file that failed to decode, so it is reported once.
     std::map<std::string, Mix_Chunk*> chunks;
-    Mix_Music* music = nullptr;
+    _Mix_Music* music = nullptr;
     std::string musicPath;
 };
 

@@ -1,0 +1,69 @@
+#pragma once
+// DressupPopup: the face dress-up of level 2, opened from the sixth category
+// thumb. The mother's face in close-up in a frame, five face categories in a
+// row at the bottom and the chosen category's items in a row above them.
+// An item goes on the face here and, for four of the categories, on the
+// mother in the level too. Once all five categories have been opened and an
+// item chosen, Done shows; tapping it closes the popup. The level does not
+// need the popup to finish.
+//
+// The popup takes every touch, so nothing below it reacts while it is open.
+// `backdrop` is the hold timer: while it runs an action the thumbs and Done
+// do nothing.
+#include <array>
+#include <vector>
+
+#include "engine/widgets/Button.h"
+#include "game/toolkit/ActivityFrame.h"
+
+namespace eng {
+class ScrollView;
+class Sprite;
+}  // namespace eng
+class SettingPanel;
+
+class DressupPopup : public HoldTimerLayer {
+public:
+    bool init() override;
+    // It sits over the level, which the level's own panel has already
+    // centred on wide screens.
+    bool keepsPlaceUnderPanel() const override { return true; }
+
+    void TouchEvent_MainThumb(eng::Ref* sender, eng::Button::TouchEventType type);
+    void TouchEvent_SubThumb(eng::Ref* sender, eng::Button::TouchEventType type);
+
+private:
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+
+    void addDoneButton();
+    void addFace();
+    void addCategoryList();
+    void addItemList(int category);
+    void addWornLayers();
+
+    void openCategory(int category);
+    // The row runs to its right end and back to its left, once.
+    void showListFirstTime(int category, float rightSeconds, float leftAfter);
+    void putOn(eng::Button* thumb);
+    void showDoneOnceAllOpened();
+    bool isDoneTapped() const;
+    void close();
+    eng::Vec2 itemPanelCentre() const;
+
+    // Never opened: the level's own panel is the one that finishes.
+    SettingPanel* settingPanel = nullptr;
+    eng::Sprite* doneButton = nullptr;
+    eng::Sprite* categoryPanel = nullptr;
+    eng::Sprite* itemPanel = nullptr;
+    int categoryCount = 5;
+    int selectedCategory = 0;
+    std::vector<eng::Sprite*> wornItems;
+    bool isComplete = false;
+    eng::ScrollView* mainScroll = nullptr;
+    std::vector<eng::Button*> mainThumbs;
+    // A row carries the name "isFirst" once its category has been opened.
+    std::vector<eng::ScrollView*> categoryScrolls;
+    // Only the first `categoryCount` lists are used.
+    std::array<std::vector<eng::Button*>, 20> categoryThumbs;
+    eng::Sprite* backdrop = nullptr;
+};
