@@ -9,6 +9,7 @@
 
 #include "engine/core/Texture2D.h"
 #include "engine/widgets/ParticleSystem.h"
+#include "engine/widgets/SkeletonAnimation.h"
 #include "game/baby/BabyEat_LiquidMaking.h"
 #include "game/baby/BabyEat_OtsMaking.h"
 #include "game/baby/Baby_Eating.h"
@@ -135,6 +136,22 @@ TEST_F(BabyEatingTest, TheFirstFoodIsFedFourSeparateTimes) {
     wait(3.0f);
     ASSERT_NE(popup(), nullptr);
     EXPECT_NE(dynamic_cast<BabyEat_OtsMaking*>(popup()), nullptr);
+}
+
+TEST_F(BabyEatingTest, TheBabyChewsThenIsHappyThenIdlesAgain) {
+    SkeletonAnimation* baby = firstChildOf<SkeletonAnimation>(level);
+    ASSERT_NE(baby, nullptr);
+    EXPECT_EQ(baby->getCurrentAnimationName(1), "Idle");
+    waitForFirstFood();
+    touch(Phase::Began, kSlot);
+    touch(Phase::Moved, kFingerAtMouth);
+    EXPECT_EQ(baby->getCurrentAnimationName(1), "Eat");
+    wait(1.5f);
+    EXPECT_EQ(baby->getCurrentAnimationName(1), "Happy");
+    wait(1.0f);
+    EXPECT_EQ(baby->getCurrentAnimationName(1), "Idle");
+    wait(5.0f);  // and it stays
+    EXPECT_EQ(baby->getCurrentAnimationName(1), "Idle");
 }
 
 // The bubble stays empty for the tissue and the water, yet the tool comes
