@@ -150,8 +150,9 @@ TEST_F(BabyEatingTest, TheBabyChewsThenIsHappyThenIdlesAgain) {
     EXPECT_EQ(baby->getCurrentAnimationName(1), "Happy");
     wait(1.0f);
     EXPECT_EQ(baby->getCurrentAnimationName(1), "Idle");
-    wait(5.0f);  // and it stays
+    wait(5.0f);  // and it goes on
     EXPECT_EQ(baby->getCurrentAnimationName(1), "Idle");
+    EXPECT_TRUE(baby->getState().isCurrentLooping(1));
 }
 
 // The bubble stays empty for the tissue and the water, yet the tool comes
