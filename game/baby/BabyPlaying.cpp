@@ -9,6 +9,7 @@
 #include "engine/services/Random.h"
 #include "game/baby/JIgSaw.h"
 #include "game/baby/Shadow_Match.h"
+#include "game/baby/V1Tracing.h"
 #include "game/shell/Globals.h"
 #include "game/shell/SettingPanel.h"
 #include "game/shell/WatchAdPopup.h"
@@ -33,7 +34,7 @@ struct MiniGameRow {
 const MiniGameRow kMiniGames[3] = {
     {-100, 0.8f, [] { return static_cast<Layer*>(createLayer<JIgSaw>()); }},
     {-110, 0.8f, [] { return static_cast<Layer*>(createLayer<Shadow_Match>()); }},
-    {-100, 0.9f, nullptr},
+    {-100, 0.9f, [] { return static_cast<Layer*>(createLayer<V1Tracing>()); }},
 };
 
 std::string unlockKey(int area) { return keys::WatchAdLevelPrefix + std::to_string(area); }
