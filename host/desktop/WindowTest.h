@@ -5,6 +5,7 @@
 // the overlays, then the engine's input. One command a line, `#` comments:
 //
 //   click X Y           left button down at window pixel (X, Y), up a frame later
+//   drag X1 Y1 X2 Y2 N  left button down at (X1, Y1), N moves one a frame to (X2, Y2), up there
 //   fast-click X Y      button down and up at (X, Y) in one frame, as a click faster
 //                       than the frame rate (or during a slow frame) gives them
 //   press X Y / release X Y  left button down / up at (X, Y); a frame passes
@@ -37,13 +38,15 @@
 
 struct WindowTestCommand {
     enum Kind {
-        Click, FastClick, Press, Release, Rub, Key, Wait, Window, Resize, Host, HostCalls, Screenshot, ExpectScene, ExpectStore, ExpectAnimating, Dump,
-        Quit
+        Click, FastClick, Press, Release, Rub, Drag, Key, Wait, Window, Resize, Host, HostCalls, Screenshot,
+        ExpectScene, ExpectStore, ExpectAnimating, Dump, Quit
     };
     Kind kind = Quit;
     int line = 0;
     std::string source;
-    double x = 0, y = 0;  // click position, resize size, wait seconds (x)
+    double x = 0, y = 0;  // click position, resize size, wait seconds (x), drag start
+    double x2 = 0, y2 = 0;  // drag end
+    int moves = 0;          // drag moves
     double count = 0, radius = 0;  // rub
     std::string text;     // key, window event, host method, file, scene, store key
     std::string value;    // host argument, expected store value, true/false
@@ -76,6 +79,8 @@ private:
     void fail(const WindowTestCommand& c, const std::string& why, std::ostream& err);
     void push(uint32_t type, int x, int y);
     void pushMotion(int x, int y);
+    // Leaves move `i` of a drag (or, after the last, the release) for the next frame.
+    void continueDrag(const WindowTestCommand& c, int i);
     void rubStep(int x, int y, int left, int radius);
     void pushKey(uint32_t type, int key);
     void pushWindowEvent(uint8_t event);
