@@ -112,83 +112,106 @@ protected:
 // The level map: a level picture opens an interstitial, which pauses the game
 // until it is closed; a rewarded video pays; the window is minimised and
 // restored.
-TEST_F(RecordingTest, WindowSessionsReplayHeadlessToTheSameNodeTrees) {
-    struct Case {
-        const char* name;
-        const char* options;
-        const char* events;
-        std::vector<const char*> recorded;  // lines (or their starts) the recording must hold
-    } cases[] = {
-        {"level 1", "--level 1 --seed 4",
-         "wait 5.2\n"
-         "dump\n"
-         "click 452 678\n"
-         "wait 1.1\n"
-         "press 824 407\n"
-         "rub 677 299 240 8\n"
-         "release 677 299\n"
-         "wait 0.5\n"
-         "dump\n"
-         "fast-click 567 678\n"
-         "wait 0.2\n"
-         "dump\n"
-         "wait 0.9\n"
-         "click 682 678\n"
-         "wait 1.1\n"
-         "dump\n"
-         "key escape\n"
-         "wait 1\n"
-         "dump\n",
-         {"setup size 1365x768", "setup seed 4", "setup level 1", "expect scene Mommy_Eating", "down 452 90",
-          "move ", "up 677 469", "down 567 90", "key back"}},
-        {"the level map and the ads", "",
-         "wait 0.5\n"
-         "click 805 487\n"
-         "wait 3.5\n"
-         "dump\n"
-         "click 130 610\n"
-         "wait 0.3\n"
-         "dump\n"
-         "click 1321 44\n"
-         "wait 1\n"
-         "dump\n"
-         "host RewardVideoAD\n"
-         "wait 5.6\n"
-         "window minimized\n"
-         "wait 0.3\n"
-         "window restored\n"
-         "wait 0.5\n"
-         "dump\n",
-         {"setup seed ", "expect scene LevelScreen", "pause", "resume", "expect scene Mommy_Eating", "reward",
-          "background", "foreground"}},
-    };
+// The level map dragged on a window where a pixel is not a visible-area unit
+// (0.77 pixels to the unit): the recording must turn pixels into units.
+struct Session {
+    const char* id;  // the test's name
+    const char* name;
+    const char* options;
+    const char* events;
+    std::vector<const char*> recorded;  // lines (or their starts) the recording must hold
+} const kSessions[] = {
+    {"Level1", "level 1", "--level 1 --seed 4",
+     "wait 5.2\n"
+     "dump\n"
+     "click 452 678\n"
+     "wait 1.1\n"
+     "press 824 407\n"
+     "rub 677 299 240 8\n"
+     "release 677 299\n"
+     "wait 0.5\n"
+     "dump\n"
+     "fast-click 567 678\n"
+     "wait 0.2\n"
+     "dump\n"
+     "wait 0.9\n"
+     "click 682 678\n"
+     "wait 1.1\n"
+     "dump\n"
+     "key escape\n"
+     "wait 1\n"
+     "dump\n",
+     {"setup size 1365x768", "setup seed 4", "setup level 1", "expect scene Mommy_Eating", "down 452 90",
+      "move ", "up 677 469", "down 567 90", "key back"}},
+    {"LevelMapAndAds", "the level map and the ads", "",
+     "wait 0.5\n"
+     "click 805 487\n"
+     "wait 3.5\n"
+     "dump\n"
+     "click 130 610\n"
+     "wait 0.3\n"
+     "dump\n"
+     "click 1321 44\n"
+     "wait 1\n"
+     "dump\n"
+     "host RewardVideoAD\n"
+     "wait 5.6\n"
+     "window minimized\n"
+     "wait 0.3\n"
+     "window restored\n"
+     "wait 0.5\n"
+     "dump\n",
+     {"setup seed ", "expect scene LevelScreen", "pause", "resume", "expect scene Mommy_Eating", "reward",
+      "background", "foreground"}},
+    {"LevelMapOnAnOddScale", "the level map panned on a 1000 x 701 window", "--size 1000x701",
+     "wait 0.5\n"
+     "click 594 485\n"
+     "wait 3.5\n"
+     "dump\n"
+     "drag 800 350 300 360 20\n"
+     "wait 0.5\n"
+     "dump\n"
+     "drag 300 360 700 300 7\n"
+     "wait 0.3\n"
+     "dump\n",
+     {"setup size 1000x701", "down 772.2 280.8", "expect scene LevelScreen", "move ", "up "}},
+};
+
+// Test names show the session's name, not its bytes.
+void PrintTo(const Session& session, std::ostream* out) { *out << session.id; }
+
+class RecordingSessionTest : public RecordingTest, public ::testing::WithParamInterface<Session> {};
+
+TEST_P(RecordingSessionTest, ReplaysHeadlessToTheSameNodeTrees) {
+    const Session& c = GetParam();
     const fs::path store = work / "store.json";
     const nlohmann::json stored = {{"WatchAdShowSuccessFully", false}, {"note", "from the tester"}};
-    for (const Case& c : cases) {
-        std::ofstream(store) << stored.dump(2);
-        GameRun window = shell("timeout 300 " + windowCommand(c.events, std::string(c.options) + " --store " +
-                                                                            store.string()));
-        ASSERT_EQ(window.status, 0) << c.name << "\n" << window.err;
-        const std::string script = readAll(recording);
-        for (const char* start : c.recorded)
-            EXPECT_TRUE(hasLine(script, start)) << c.name << ": " << start << " is not in the recording:\n" << script;
-        nlohmann::json recordedStore;
-        for (const std::string& line : lines(script)) {
-            if (line.rfind("setup store ", 0) == 0) recordedStore = nlohmann::json::parse(line.substr(12));
-        }
-        EXPECT_EQ(recordedStore, stored) << c.name;
-
-        GameRun replayed = replay();
-        EXPECT_EQ(replayed.status, 0) << c.name << "\n" << replayed.err;
-        std::vector<std::string> seen = dumps(window.out), replayedDumps = dumps(replayed.out);
-        ASSERT_GE(seen.size(), 4u) << c.name << "\n" << window.out;
-        ASSERT_EQ(replayedDumps.size(), seen.size()) << c.name << "\n" << replayed.out;
-        for (size_t i = 0; i < seen.size(); ++i)
-            EXPECT_EQ(firstDifference(seen[i], replayedDumps[i]), "") << c.name << ": dump " << i + 1;
-        // The session changed the scene between the dumps, or they prove nothing.
-        EXPECT_NE(firstDifference(seen.front(), seen.back()), "") << c.name;
+    std::ofstream(store) << stored.dump(2);
+    GameRun window = shell("timeout 300 " + windowCommand(c.events, std::string(c.options) + " --store " +
+                                                                        store.string()));
+    ASSERT_EQ(window.status, 0) << c.name << "\n" << window.err;
+    const std::string script = readAll(recording);
+    for (const char* start : c.recorded)
+        EXPECT_TRUE(hasLine(script, start)) << c.name << ": " << start << " is not in the recording:\n" << script;
+    nlohmann::json recordedStore;
+    for (const std::string& line : lines(script)) {
+        if (line.rfind("setup store ", 0) == 0) recordedStore = nlohmann::json::parse(line.substr(12));
     }
+    EXPECT_EQ(recordedStore, stored) << c.name;
+
+    GameRun replayed = replay();
+    EXPECT_EQ(replayed.status, 0) << c.name << "\n" << replayed.err;
+    std::vector<std::string> seen = dumps(window.out), replayedDumps = dumps(replayed.out);
+    ASSERT_GE(seen.size(), 3u) << c.name << "\n" << window.out;
+    ASSERT_EQ(replayedDumps.size(), seen.size()) << c.name << "\n" << replayed.out;
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(firstDifference(seen[i], replayedDumps[i]), "") << c.name << ": dump " << i + 1;
+    // The session changed the scene between the dumps, or they prove nothing.
+    EXPECT_NE(firstDifference(seen.front(), seen.back()), "") << c.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, RecordingSessionTest, ::testing::ValuesIn(kSessions),
+                         [](const ::testing::TestParamInfo<Session>& info) { return std::string(info.param.id); });
 
 // The recording is whole on disk however the game ends: a fatal signal
 // writes the frames played since the last line; F12 puts everything up to
