@@ -142,6 +142,12 @@ int HeadlessRunner::runMonkey() {
         status = 2;
     }
     framesPlayed += monkey.frames();
+    if (options.timing) {
+        char text[80];
+        std::snprintf(text, sizeof text, "monkey: the longest frame took %.3f s of real time\n",
+                      monkey.longestFrameSeconds());
+        err << text;
+    }
     endGame();
     if (status == 0 && Monkey::leaksFound()) {
         monkey.reportFault();

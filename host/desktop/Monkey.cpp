@@ -9,8 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -109,7 +109,12 @@ public:
         thread.join();
     }
     void begin() { busySince.store(now(), std::memory_order_relaxed); }
-    void end() { busySince.store(0, std::memory_order_relaxed); }
+    void end() {
+        long long since = busySince.exchange(0, std::memory_order_relaxed);
+        longest = std::max(longest, static_cast<double>(now() - since) / 1e9);
+    }
+    // The longest frame so far, in seconds.
+    double longestSeconds() const { return longest; }
 
 private:
     static long long now() {
@@ -130,6 +135,7 @@ private:
     }
 
     double limit;
+    double longest = 0;
     std::atomic<long long> busySince{0};
     std::mutex mutex;
     std::condition_variable wake;
@@ -229,6 +235,7 @@ int Monkey::play() {
         err << "cradle: monkey: engine fault: an unknown exception\n";
         status = 2;
     }
+    longestFrame = dog.longestSeconds();
     watchdog = nullptr;
     if (status != 0) reportFault();
     return status;

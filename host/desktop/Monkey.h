@@ -69,6 +69,8 @@ public:
     std::vector<std::string> sceneNames() const;
     std::vector<std::string> popupNames() const;
     long long frames() const { return framesPlayed; }
+    // The longest frame of the run (or touch, key, route), in real seconds.
+    double longestFrameSeconds() const { return longestFrame; }
 
     // A stretch of play this long (game seconds) without a scene or popup
     // change and without a touch taken, while touches were offered, is a hang.
@@ -136,6 +138,7 @@ private:
 
     long long event = 0;
     long long framesPlayed = 0;
+    double longestFrame = 0;
 
     struct SceneSeen {
         std::string name;
