@@ -392,12 +392,14 @@ void Monkey::followHint() {
     traceEvent("follow the hints from " + point(at));
     touch(Phase::Began, at);
     // The finger heads for the arrow as it is now (it moves on as the task
-    // goes); a tool that rides above the finger needs the finger below it.
-    Vec2 offset = chance(0.5f) ? Vec2{0, 0} : Vec2{0, -100};
+    // goes). What the finger carries may ride above it, so when nothing
+    // happens at the arrow the finger tries lower spots below it.
+    static const float kBelow[] = {0, 50, 100, 150};
+    int first = whole(0, 3), tries = 0;
+    Vec2 offset{0, -kBelow[first]};
     float speed = between(15, 70);
     int settled = 0;
-    bool triedOther = false;
-    for (int move = 0; move < 150; ++move) {
+    for (int move = 0; move < 200; ++move) {
         std::vector<Vec2> now;
         for (const auto& mark : scene_queries::shownHints(Director::getInstance()->getRunningScene()))
             if (!mark.isHand) now.push_back(mark.point);
@@ -410,10 +412,9 @@ void Monkey::followHint() {
                 touch(Phase::Moved, clampToView(goal + Vec2{between(-3, 3), between(-3, 3)}));
                 continue;
             }
-            if (triedOther) break;
-            triedOther = true;
+            if (++tries == 4) break;
             settled = 0;
-            offset = offset.y == 0 ? Vec2{0, -100} : Vec2{0, 0};
+            offset = {0, -kBelow[(first + tries) % 4]};
             continue;
         }
         at = at + way * std::min(1.0f, speed / length);
