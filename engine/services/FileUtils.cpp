@@ -39,6 +39,7 @@ void FileUtils::addSearchPath(const std::string& folder, bool front) {
     } else {
         searchFolders.push_back(folder);
     }
+    forgetAssetProblems();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
