@@ -4,6 +4,8 @@
 #include <SDL2/SDL_image.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <vector>
 
@@ -13,20 +15,39 @@
 namespace eng {
 namespace {
 
-// A PNG's size sits in its IHDR chunk, right after the signature.
-bool readPngSize(const std::string& path, int& w, int& h) {
+// Pictures larger than this a side are refused before anything is decoded:
+// a damaged header could otherwise ask for gigabytes. The game's largest
+// backgrounds are under 2500 pixels wide.
+constexpr uint32_t kLargestSide = 8192;
+// A placeholder's checker needs no more pixels than this a side; it is
+// stretched over a larger picture's size.
+constexpr int kLargestPlaceholderSide = 1024;
+
+// A PNG's size sits in its IHDR chunk, right after the signature. The
+// game's pictures are PNG files: anything else is refused, and `problem`
+// says why.
+bool readPngSize(const std::string& path, int& w, int& h, std::string& problem) {
     std::ifstream in(path, std::ios::binary);
     unsigned char head[24];
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(signature, signature + 8, head) || std::string(head + 12, head + 16) != "IHDR") return false;
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head) || !std::equal(signature, signature + 8, head) ||
+        std::string(head + 12, head + 16) != "IHDR") {
+        problem = "not a PNG picture";
+        return false;
+    }
     auto be32 = [&](int at) {
-        return static_cast<int>((uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) |
-                                (uint32_t(head[at + 2]) << 8) | uint32_t(head[at + 3]));
+        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) |
+               uint32_t(head[at + 3]);
     };
-    w = be32(16);
-    h = be32(20);
-    return w > 0 && h > 0;
+    uint32_t width = be32(16), height = be32(20);
+    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) {
+        problem = "its header gives a size of " + std::to_string(width) + "x" + std::to_string(height) +
+                  ", beyond 1 to " + std::to_string(kLargestSide) + " pixels a side";
+        return false;
+    }
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+    return true;
 }
 
 SDL_Surface* toRgba(SDL_Surface* surface) {
@@ -38,14 +59,12 @@ SDL_Surface* toRgba(SDL_Surface* surface) {
 
 }  // namespace
 
-Texture2D* Texture2D::createFromFile(const std::string& fullPath, const std::string& name) {
+Texture2D* Texture2D::createFromFile(const std::string& fullPath, const std::string& name, std::string* problem) {
     int w = 0, h = 0;
-    if (!readPngSize(fullPath, w, h)) {
-        SDL_Surface* probe = IMG_Load(fullPath.c_str());
-        if (!probe) return nullptr;
-        w = probe->w;
-        h = probe->h;
-        SDL_FreeSurface(probe);
+    std::string why;
+    if (!readPngSize(fullPath, w, h, why)) {
+        if (problem) *problem = why;
+        return nullptr;
     }
     auto* t = new Texture2D();
     t->autorelease();
@@ -78,16 +97,30 @@ Texture2D* Texture2D::createWithBackend(int w, int h, std::shared_ptr<void> back
 SDL_Surface* Texture2D::decode() const {
     if (!placeholder) {
         if (path.empty()) return nullptr;
-        SDL_Surface* s = toRgba(IMG_Load(path.c_str()));
-        if (!s) log("cannot decode image %s: %s", path.c_str(), IMG_GetError());
+        // Only the PNG decoder reads our pictures, whatever their bytes look like.
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        SDL_Surface* s = nullptr;
+        if (file) {
+            s = toRgba(IMG_LoadPNG_RW(file));
+            SDL_RWclose(file);
+        }
+        if (!s) {
+            log("cannot decode image %s: %s", path.c_str(), IMG_GetError());
+        } else if (s->w != width || s->h != height) {
+            // The file changed since its size was read.
+            log("cannot decode image %s: it is now %dx%d, not %dx%d", path.c_str(), s->w, s->h, width, height);
+            SDL_FreeSurface(s);
+            s = nullptr;
+        }
         return s;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+    const int w = std::min(width, kLargestPlaceholderSide), h = std::min(height, kLargestPlaceholderSide);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
     if (!s) return nullptr;
     // Magenta and white squares: impossible to mistake for real art.
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < width; ++x) row[x] = ((x / 8 + y / 8) % 2) ? 0xFFFFFFFFu : 0xFFFF00FFu;
+        for (int x = 0; x < w; ++x) row[x] = ((x / 8 + y / 8) % 2) ? 0xFFFFFFFFu : 0xFFFF00FFu;
     }
     return s;
 }
@@ -100,9 +133,11 @@ TextureCache& TextureCache::instance() {
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (auto it = textures.find(name); it != textures.end()) return it->second;
     std::string full = FileUtils::instance().fullPathForFilename(name);
-    Texture2D* texture = full.empty() ? nullptr : Texture2D::createFromFile(full, name);
+    std::string problem;
+    Texture2D* texture = full.empty() ? nullptr : Texture2D::createFromFile(full, name, &problem);
     if (!texture) {
-        log("missing image %s", name.c_str());
+        if (full.empty()) log("missing image %s", name.c_str());
+        else log("image %s cannot be shown (%s); showing a placeholder", full.c_str(), problem.c_str());
         texture = Texture2D::createPlaceholder(name);
     }
     texture->retain();

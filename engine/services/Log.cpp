@@ -23,6 +23,11 @@ void logv(const char* format, va_list args) {
     std::string line(static_cast<size_t>(length), '\0');
     std::vsnprintf(line.data(), line.size() + 1, format, args);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.size() > Log::kLongestLine) {
+        std::string tail = "... (" + std::to_string(line.size()) + " bytes in all)";
+        line.resize(Log::kLongestLine - tail.size());
+        line += tail;
+    }
     std::lock_guard lock(logMutex);
     if (echoLines) std::fprintf(stderr, "%s\n", line.c_str());
     if (lineSink) lineSink(line);
