@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "engine/services/FileUtils.h"
@@ -48,6 +50,31 @@ bool readPngSize(const std::string& path, int& w, int& h, std::string& problem) 
     w = static_cast<int>(width);
     h = static_cast<int>(height);
     return true;
+}
+
+uint32_t bigEndian32(const std::string& bytes, size_t at) {
+    auto byte = [&](size_t i) { return uint32_t(static_cast<unsigned char>(bytes[at + i])); };
+    return (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
+}
+
+// The decoder reads on past the end of a truncated file (a short read is not
+// an error to it) and can then loop on stale bytes for ever, so every chunk
+// must lie wholly inside the file, from the header to the end mark, before
+// the decoder sees it. Returns what is wrong, empty for a sound file.
+std::string pngLayoutProblem(const std::string& bytes) {
+    static const char signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    if (bytes.size() < 8 || bytes.compare(0, 8, signature, 8) != 0) return "not a PNG picture";
+    bool sawData = false;
+    for (size_t at = 8;;) {
+        if (bytes.size() - at < 12) return "it ends inside a chunk";
+        uint32_t length = bigEndian32(bytes, at);
+        if (length > bytes.size() - at - 12) return "it ends inside a chunk";
+        std::string type = bytes.substr(at + 4, 4);
+        if (at == 8 && type != "IHDR") return "it does not start with its header";
+        sawData = sawData || type == "IDAT";
+        at += 12 + size_t(length);
+        if (type == "IEND") return sawData ? std::string() : "it holds no pixels";
+    }
 }
 
 SDL_Surface* toRgba(SDL_Surface* surface) {
@@ -97,12 +124,19 @@ Texture2D* Texture2D::createWithBackend(int w, int h, std::shared_ptr<void> back
 SDL_Surface* Texture2D::decode() const {
     if (!placeholder) {
         if (path.empty()) return nullptr;
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string problem = in.bad() ? "it cannot be read" : pngLayoutProblem(bytes);
+        if (!problem.empty()) {
+            log("cannot decode image %s: %s", path.c_str(), problem.c_str());
+            return nullptr;
+        }
         // Only the PNG decoder reads our pictures, whatever their bytes look like.
-        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         SDL_Surface* s = nullptr;
-        if (file) {
-            s = toRgba(IMG_LoadPNG_RW(file));
-            SDL_RWclose(file);
+        if (memory) {
+            s = toRgba(IMG_LoadPNG_RW(memory));
+            SDL_RWclose(memory);
         }
         if (!s) {
             log("cannot decode image %s: %s", path.c_str(), IMG_GetError());

@@ -30,7 +30,8 @@ std::string parseProblem(const json::exception& error) {
     return prefixEnd == std::string::npos ? text : text.substr(prefixEnd + 2);
 }
 
-enum class ReadResult { ok, missing, failed };
+// notAFile: a folder, a pipe or a device sits where the store should be.
+enum class ReadResult { ok, missing, failed, notAFile };
 
 // A store holds a few dozen small values; anything near this size is not one.
 constexpr off_t kLargestStore = 4 << 20;
@@ -48,6 +49,8 @@ ReadResult readWholeFile(const std::string& path, std::string& bytes, std::strin
         problem = std::strerror(errno);
     } else if (!S_ISREG(info.st_mode)) {
         problem = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+        ::close(fd);
+        return ReadResult::notAFile;
     } else if (info.st_size > kLargestStore) {
         problem = "it is " + std::to_string(info.st_size) + " bytes, more than a store can be";
     }
@@ -125,6 +128,9 @@ bool writeAll(int fd, const std::string& bytes) {
 }
 
 std::string writeAndRename(const std::string& path, const std::string& bytes) {
+    // Never put a file in place of a folder, a pipe or a device.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return "will not replace " + path + ", not a file";
     const std::string temporary = path + ".tmp";
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return systemError("cannot create", temporary);
@@ -176,6 +182,13 @@ void KeyValueStore::open(const std::string& filePath) {
     if (read == ReadResult::missing) return;
     if (read == ReadResult::failed) {
         log("store %s cannot be read (%s); starting with defaults", filePath.c_str(), problem.c_str());
+        return;
+    }
+    if (read == ReadResult::notAFile) {
+        // Saving cannot work either; this one line says so for both.
+        log("store %s is not a file (%s); starting with defaults, and progress will not be saved", filePath.c_str(),
+            problem.c_str());
+        failureReported = true;
         return;
     }
     json document;
