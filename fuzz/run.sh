@@ -43,7 +43,8 @@ for name in "${targets[@]}"; do
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-  kept=$(find "$work" "$seeds" -type f | wc -l)
-  echo "fuzz: $name: $runs runs in ${seconds}s ($speed/s), corpus $kept inputs, no crash"
+  seeded=$(find "$seeds" -type f | wc -l)
+  found=$(find "$work" -type f | wc -l)
+  echo "fuzz: $name: $runs runs in ${seconds}s ($speed/s), corpus $seeded seeds + $found found, no crash"
 done
 exit $status

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Texture2D.h"
 #include "engine/services/Log.h"
 #include "tests/support/TestFolder.h"
@@ -38,6 +39,7 @@ protected:
     }
     void TearDown() override {
         TextureCache::instance().removeAllTextures();
+        AutoreleasePool::instance().drain();
         Log::takeLines();
         Log::setEcho(true);
     }
