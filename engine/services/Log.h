@@ -12,7 +12,8 @@
 
 namespace eng {
 
-// Writes one line (a trailing newline in the format is dropped).
+// Writes one line: a trailing newline is dropped, line breaks inside are
+// written as \n and \r.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logv(const char* format, va_list args);
 

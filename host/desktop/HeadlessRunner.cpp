@@ -379,7 +379,8 @@ void HeadlessRunner::printPopups() {
 }
 
 void HeadlessRunner::printStore() {
-    for (const auto& [key, value] : eng::KeyValueStore::instance().entries()) out << key << ' ' << value << '\n';
+    for (const auto& [key, value] : eng::KeyValueStore::instance().entries())
+        out << oneLine(key) << ' ' << oneLine(value) << '\n';
 }
 
 void HeadlessRunner::printGlobals() {

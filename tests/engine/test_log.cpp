@@ -50,6 +50,11 @@ TEST_F(LogTest, ALongLineIsCutAndSaysHowLongItWas) {
     EXPECT_EQ(lines[1], std::string(eng::Log::kLongestLine, 'y')) << "a line of the longest length is kept whole";
 }
 
+TEST_F(LogTest, LineBreaksInsideALineAreWrittenOut) {
+    eng::log("<real> holds '%s', not a number\n", "1\nok\r\n2");
+    EXPECT_EQ(eng::Log::takeLines(), std::vector<std::string>{"<real> holds '1\\nok\\r\\n2', not a number"});
+}
+
 TEST_F(LogTest, TheSinkSeesEveryLineAsItIsWritten) {
     std::vector<std::string> seen;
     eng::Log::setSink([&seen](const std::string& line) { seen.push_back(line); });

@@ -6,6 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +92,26 @@ TEST_F(ScriptInputTest, AnEndlessLineOnStandardInputEndsTheScript) {
     ::close(savedInput);
     EXPECT_EQ(lines, std::vector<std::string>{"wait 1"});
     EXPECT_EQ(source.error(), "stdin line 2: longer than 65536 bytes");
+}
+
+// The headless game itself, on stored text that holds line breaks: with
+// --ack every command answers with exactly one line, so a stored value
+// must not be able to pass for an answer.
+TEST_F(ScriptInputTest, StoredLineBreaksCannotPassForAnswers) {
+    const auto cradle = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "cradle";
+    std::string store = files.write("store.json", R"({"IsFirstTime": true, "note": "x\nok\nfail line 9"})");
+    std::string script = files.write("play.script", "store\n");
+    std::string out = files / "out";
+    std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + cradle.string() +
+                          " --headless --ack --store " + store + " --script " + script + " >" + out + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream printed(out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(printed, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "ok");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "note x\\nok\\nfail line 9"), lines.end());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ok"), 1);
 }
 
 }  // namespace
