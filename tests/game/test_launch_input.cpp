@@ -15,6 +15,7 @@
 
 #include "host/desktop/LaunchOptions.h"
 #include "host/desktop/ScriptSource.h"
+#include "host/desktop/TempFolder.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
@@ -92,6 +93,38 @@ TEST_F(ScriptInputTest, AnEndlessLineOnStandardInputEndsTheScript) {
     ::close(savedInput);
     EXPECT_EQ(lines, std::vector<std::string>{"wait 1"});
     EXPECT_EQ(source.error(), "stdin line 2: longer than 65536 bytes");
+}
+
+// Only the runner's own temporary folder is taken over (and so removed at
+// the end); one marked by another run, or by hand, stays where it is.
+TEST_F(ScriptInputTest, OnlyTheRunnersOwnTemporaryFolderIsTakenOver) {
+    std::string problem;
+    TempFolder made;
+    ASSERT_TRUE(made.create(problem)) << problem;
+    const std::string own = made.folder();
+    made.release();
+    TempFolder adopted;
+    EXPECT_TRUE(adopted.adopt(own));
+
+    struct Case {
+        const char* label;
+        const char* mark;  // null: no mark at all
+    } cases[] = {
+        {"no mark", nullptr},
+        {"an empty mark", ""},
+        {"another run's mark", "cradle 1\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string other = files / "other";
+        std::filesystem::create_directory(other);
+        if (c.mark) files.write("other/.made-by-cradle", c.mark);
+        {
+            TempFolder stranger;
+            EXPECT_FALSE(stranger.adopt(other)) << c.label;
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(other)) << c.label;
+        std::filesystem::remove_all(other);
+    }
 }
 
 // The headless game itself, on stored text that holds line breaks: with
