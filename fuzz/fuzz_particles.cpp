@@ -4,7 +4,7 @@
 // or memory.
 #include "engine/core/Ref.h"
 #include "engine/core/Texture2D.h"
-#include "engine/render/NullRenderer.h"
+#include "engine/render/null/NullRenderer.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Plist.h"
 #include "engine/services/Random.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Texture2D.h"
-#include "engine/render/NullRenderer.h"
+#include "engine/render/null/NullRenderer.h"
 #include "engine/services/skeleton/SkeletonAtlas.h"
 #include "engine/widgets/SkeletonAnimation.h"
 #include "fuzz/FuzzSupport.h"

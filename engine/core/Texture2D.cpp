@@ -1,98 +1,22 @@
 #include "engine/core/Texture2D.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
-#include <cstdio>
 #include <algorithm>
-#include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
 
+#include "engine/core/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 
 namespace eng {
 namespace {
-
-// Pictures larger than this a side are refused before anything is decoded:
-// a damaged header could otherwise ask for gigabytes. The game's largest
-// backgrounds are under 2500 pixels wide.
-constexpr uint32_t kLargestSide = 8192;
 // A placeholder's checker needs no more pixels than this a side; it is
 // stretched over a larger picture's size.
 constexpr int kLargestPlaceholderSide = 1024;
-
-// A PNG's size sits in its IHDR chunk, right after the signature. The
-// game's pictures are PNG files: anything else is refused, and `problem`
-// says why.
-bool readPngSize(const std::string& path, int& w, int& h, std::string& problem) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[24];
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head) || !std::equal(signature, signature + 8, head) ||
-        std::string(head + 12, head + 16) != "IHDR") {
-        problem = "not a PNG picture";
-        return false;
-    }
-    auto be32 = [&](int at) {
-        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) |
-               uint32_t(head[at + 3]);
-    };
-    uint32_t width = be32(16), height = be32(20);
-    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) {
-        problem = "its header gives a size of " + std::to_string(width) + "x" + std::to_string(height) +
-                  ", beyond 1 to " + std::to_string(kLargestSide) + " pixels a side";
-        return false;
-    }
-    w = static_cast<int>(width);
-    h = static_cast<int>(height);
-    return true;
-}
-
-uint32_t bigEndian32(const std::string& bytes, size_t at) {
-    auto byte = [&](size_t i) { return uint32_t(static_cast<unsigned char>(bytes[at + i])); };
-    return (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
-}
-
-// The decoder reads on past the end of a truncated file (a short read is not
-// an error to it) and can then loop on stale bytes for ever, so every chunk
-// must lie wholly inside the file, from the header to the end mark, before
-// the decoder sees it. Returns what is wrong, empty for a sound file.
-std::string pngLayoutProblem(const std::string& bytes) {
-    static const char signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-    if (bytes.size() < 8 || bytes.compare(0, 8, signature, 8) != 0) return "not a PNG picture";
-    bool sawData = false;
-    for (size_t at = 8;;) {
-        if (bytes.size() - at < 12) return "it ends inside a chunk";
-        uint32_t length = bigEndian32(bytes, at);
-        if (length > bytes.size() - at - 12) return "it ends inside a chunk";
-        std::string type = bytes.substr(at + 4, 4);
-        if (at == 8 && type != "IHDR") return "it does not start with its header";
-        sawData = sawData || type == "IDAT";
-        at += 12 + size_t(length);
-        if (type == "IEND") return sawData ? std::string() : "it holds no pixels";
-    }
-}
-
-SDL_Surface* toRgba(SDL_Surface* surface) {
-    if (!surface) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(surface);
-    return rgba;
-}
-
 }  // namespace
 
 Texture2D* Texture2D::createFromFile(const std::string& fullPath, const std::string& name, std::string* problem) {
     int w = 0, h = 0;
-    std::string why;
-    if (!readPngSize(fullPath, w, h, why)) {
-        if (problem) *problem = why;
-        return nullptr;
-    }
+    if (!Image::readSize(fullPath, w, h, problem)) return nullptr;
     auto* t = new Texture2D();
     t->autorelease();
     t->name = name;
@@ -112,7 +36,17 @@ Texture2D* Texture2D::createPlaceholder(const std::string& name, int w, int h) {
     return t;
 }
 
-Texture2D* Texture2D::createWithBackend(int w, int h, std::shared_ptr<void> backendTexture) {
+Texture2D* Texture2D::createWithImage(const std::string& name, Image pixels) {
+    auto* t = new Texture2D();
+    t->autorelease();
+    t->name = name;
+    t->width = std::max(1, pixels.width);
+    t->height = std::max(1, pixels.height);
+    t->image = std::make_shared<const Image>(std::move(pixels));
+    return t;
+}
+
+Texture2D* Texture2D::createWithBackend(int w, int h, std::shared_ptr<BackendTexture> backendTexture) {
     auto* t = new Texture2D();
     t->autorelease();
     t->width = w;
@@ -121,42 +55,28 @@ Texture2D* Texture2D::createWithBackend(int w, int h, std::shared_ptr<void> back
     return t;
 }
 
-SDL_Surface* Texture2D::decode() const {
+Image Texture2D::decode() const {
+    if (image) return *image;
     if (!placeholder) {
-        if (path.empty()) return nullptr;
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::string problem = in.bad() ? "it cannot be read" : pngLayoutProblem(bytes);
-        if (!problem.empty()) {
-            log("cannot decode image %s: %s", path.c_str(), problem.c_str());
-            return nullptr;
-        }
-        // Only the PNG decoder reads our pictures, whatever their bytes look like.
-        SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        SDL_Surface* s = nullptr;
-        if (memory) {
-            s = toRgba(IMG_LoadPNG_RW(memory));
-            SDL_RWclose(memory);
-        }
-        if (!s) {
-            log("cannot decode image %s: %s", path.c_str(), IMG_GetError());
-        } else if (s->w != width || s->h != height) {
+        if (path.empty()) return {};
+        std::string error;
+        Image image = Image::load(path, &error);
+        if (image.empty()) {
+            log("cannot decode image %s: %s", path.c_str(), error.c_str());
+        } else if (image.width != width || image.height != height) {
             // The file changed since its size was read.
-            log("cannot decode image %s: it is now %dx%d, not %dx%d", path.c_str(), s->w, s->h, width, height);
-            SDL_FreeSurface(s);
-            s = nullptr;
+            log("cannot decode image %s: it is now %dx%d, not %dx%d", path.c_str(), image.width, image.height, width,
+                height);
+            return {};
         }
-        return s;
+        return image;
     }
-    const int w = std::min(width, kLargestPlaceholderSide), h = std::min(height, kLargestPlaceholderSide);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-    if (!s) return nullptr;
+    Image image = Image::blank(std::min(width, kLargestPlaceholderSide), std::min(height, kLargestPlaceholderSide));
     // Magenta and white squares: impossible to mistake for real art.
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < w; ++x) row[x] = ((x / 8 + y / 8) % 2) ? 0xFFFFFFFFu : 0xFFFF00FFu;
-    }
-    return s;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            image.set(x, y, ((x / 8 + y / 8) % 2) ? Color4B{255, 255, 255, 255} : Color4B{255, 0, 255, 255});
+    return image;
 }
 
 TextureCache& TextureCache::instance() {

@@ -3,12 +3,11 @@
 // line, and nothing hangs or asks for gigabytes.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/core/Image.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Texture2D.h"
 #include "engine/services/Log.h"
@@ -68,9 +67,7 @@ TEST_F(PictureTest, ABadPictureShowsAsAPlaceholderWithOneLine) {
         Texture2D* texture = TextureCache::instance().addImage(path);
         // A refused file is a placeholder at once; one whose pixels fail shows
         // the placeholder the renderer draws when decoding gives nothing.
-        SDL_Surface* pixels = texture->isPlaceholder() ? nullptr : texture->decode();
-        EXPECT_EQ(pixels, nullptr) << c.label;
-        if (pixels) SDL_FreeSurface(pixels);
+        EXPECT_TRUE(texture->isPlaceholder() || texture->decode().empty()) << c.label;
         std::vector<std::string> lines = Log::takeLines();
         ASSERT_EQ(lines.size(), 1u) << c.label;
         EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
@@ -83,11 +80,10 @@ TEST_F(PictureTest, ASoundPictureDecodesAtItsSize) {
     std::string path = files.writePng("sound.png", 5, 3);
     Texture2D* texture = TextureCache::instance().addImage(path);
     ASSERT_FALSE(texture->isPlaceholder());
-    SDL_Surface* pixels = texture->decode();
-    ASSERT_NE(pixels, nullptr);
-    EXPECT_EQ(pixels->w, 5);
-    EXPECT_EQ(pixels->h, 3);
-    SDL_FreeSurface(pixels);
+    Image pixels = texture->decode();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels.width, 5);
+    EXPECT_EQ(pixels.height, 3);
     EXPECT_TRUE(Log::takeLines().empty());
 }
 
@@ -96,11 +92,10 @@ TEST_F(PictureTest, ASoundPictureDecodesAtItsSize) {
 TEST_F(PictureTest, ALargePlaceholderKeepsItsSizeButFewPixels) {
     Texture2D* placeholder = Texture2D::createPlaceholder("wall.png", 8000, 300);
     EXPECT_EQ(placeholder->getPixelsWide(), 8000);
-    SDL_Surface* pixels = placeholder->decode();
-    ASSERT_NE(pixels, nullptr);
-    EXPECT_EQ(pixels->w, 1024);
-    EXPECT_EQ(pixels->h, 300);
-    SDL_FreeSurface(pixels);
+    Image pixels = placeholder->decode();
+    EXPECT_EQ(pixels.width, 1024);
+    EXPECT_EQ(pixels.height, 300);
+    EXPECT_FALSE(pixels.empty());
 }
 
 }  // namespace
