@@ -11,35 +11,32 @@
 
 namespace eng {
 namespace {
+// A placeholder's checker needs no more pixels than this a side; it is
+// stretched over a larger picture's size.
+constexpr int kLargestPlaceholderSide = 1024;
 
-// A PNG file: its signature.
-bool looksLikePng(const std::string& path) {
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    unsigned char head[8];
-    std::ifstream in(path, std::ios::binary);
-    return in.read(reinterpret_cast<char*>(head), sizeof head) && std::equal(signature, signature + 8, head);
-}
-
-// A whole PNG ends with its IEND chunk; a file cut short does not.
+// A whole PNG ends with its empty IEND chunk (length, type, then a check
+// sum the decoder weighs); a file cut short does not. Headless runs never
+// decode, so without this a picture cut short would pass unsaid.
 bool pngEndsWhole(const std::string& path) {
-    static const unsigned char end[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    static const unsigned char end[8] = {0, 0, 0, 0, 'I', 'E', 'N', 'D'};
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
     if (size < 8 + 25 + 12) return false;
-    unsigned char tail[12];
+    unsigned char tail[8];
     in.seekg(size - 12);
-    return in.read(reinterpret_cast<char*>(tail), sizeof tail) && std::equal(end, end + 12, tail);
+    return in.read(reinterpret_cast<char*>(tail), sizeof tail) && std::equal(end, end + 8, tail);
 }
-
 }  // namespace
 
-Texture2D* Texture2D::createFromFile(const std::string& fullPath, const std::string& name) {
+Texture2D* Texture2D::createFromFile(const std::string& fullPath, const std::string& name, std::string* problem) {
     int w = 0, h = 0;
-    if (!Image::readSize(fullPath, w, h)) return nullptr;
+    if (!Image::readSize(fullPath, w, h, problem)) return nullptr;
     // The size is known from the head but the picture is lost: a placeholder
     // of that size keeps the screen's layout and hit areas.
-    if (looksLikePng(fullPath) && !pngEndsWhole(fullPath)) {
-        reportAssetProblem(name, "damaged image %s: the file is cut short", name.c_str());
+    if (!pngEndsWhole(fullPath)) {
+        reportAssetProblem(name, "image %s cannot be shown (it ends inside a chunk: cut short); showing a placeholder",
+                           fullPath.c_str());
         return createPlaceholder(name, w, h);
     }
     auto* t = new Texture2D();
@@ -86,13 +83,20 @@ Image Texture2D::decode() const {
         if (path.empty()) return {};
         std::string error;
         Image image = Image::load(path, &error);
-        if (image.empty()) reportAssetProblem(name, "cannot decode image %s: %s", path.c_str(), error.c_str());
+        if (image.empty()) {
+            reportAssetProblem(name, "cannot decode image %s: %s", path.c_str(), error.c_str());
+        } else if (image.width != width || image.height != height) {
+            // The file changed since its size was read.
+            reportAssetProblem(name, "cannot decode image %s: it is now %dx%d, not %dx%d", path.c_str(), image.width,
+                               image.height, width, height);
+            return {};
+        }
         return image;
     }
-    Image image = Image::blank(width, height);
+    Image image = Image::blank(std::min(width, kLargestPlaceholderSide), std::min(height, kLargestPlaceholderSide));
     // Magenta and white squares: impossible to mistake for real art.
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
             image.set(x, y, ((x / 8 + y / 8) % 2) ? Color4B{255, 255, 255, 255} : Color4B{255, 0, 255, 255});
     return image;
 }
@@ -105,12 +109,14 @@ TextureCache& TextureCache::instance() {
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (auto it = textures.find(name); it != textures.end()) return it->second;
     std::string full = FileUtils::instance().fullPathForFilename(name);
-    Texture2D* texture = full.empty() ? nullptr : Texture2D::createFromFile(full, name);
+    std::string problem;
+    Texture2D* texture = full.empty() ? nullptr : Texture2D::createFromFile(full, name, &problem);
     if (!texture) {
         if (full.empty())
             reportAssetProblem(name, "missing image %s", name.c_str());
         else
-            reportAssetProblem(name, "damaged image %s: not a picture the game can read", name.c_str());
+            reportAssetProblem(name, "image %s cannot be shown (%s); showing a placeholder", full.c_str(),
+                               problem.c_str());
         texture = Texture2D::createPlaceholder(name);
     }
     texture->retain();

@@ -61,7 +61,7 @@ std::map<std::string, Damage> copyBroken(const fs::path& from, const fs::path& t
 
 // The engine's lines about a file that let the game down.
 bool isAssetProblem(const std::string& line) {
-    for (const char* start : {"missing image ", "damaged image ", "cannot decode image ", "audio: sound file not found",
+    for (const char* start : {"missing image ", "image ", "cannot decode image ", "audio: sound file not found",
                               "particle effect ", "skeleton '"})
         if (line.rfind(start, 0) == 0) return true;
     return false;
