@@ -149,10 +149,8 @@ int HeadlessRunner::runMonkey() {
         err << text;
     }
     endGame();
-    if (status == 0 && Monkey::leaksFound()) {
-        monkey.reportFault();
-        status = 2;
-    }
+    // A leak is found at exit, after this line; the watching parent then
+    // writes the fault line.
     if (status == 0)
         out << "monkey finished: " << options.monkeyEvents << " events, scenes visited: " << monkey.scenesVisited()
             << '\n';

@@ -32,10 +32,6 @@
 #include "host/desktop/SceneQueries.h"
 #include "host/desktop/TextFormat.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 using eng::Director;
 using eng::Rect;
 using eng::Vec2;
@@ -286,14 +282,6 @@ void Monkey::reportFault() const {
     err.flush();
     std::fflush(nullptr);
     writeCrashLine();
-}
-
-bool Monkey::leaksFound() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __lsan_do_recoverable_leak_check() != 0;
-#else
-    return false;
-#endif
 }
 
 // --- Events ---------------------------------------------------------------

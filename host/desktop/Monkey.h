@@ -48,8 +48,6 @@ public:
     int play();
     // Writes the fault line for the event being played (at the end: the last).
     void reportFault() const;
-    // Under the leak sanitizer: whether memory was lost, with its report.
-    static bool leaksFound();
     // Splits the process in two before the game starts: the child returns
     // nothing and goes on to play; the parent waits for it and returns its
     // exit status, having written the fault line for a child that died
