@@ -1,0 +1,340 @@
+#!/usr/bin/env python3
+"""The whole game in one run, made from the level play scripts.
+
+The level scripts (tests/e2e/levelN-play*.script) are the one source of how
+each level is played; this tool strings them together into one run of the
+game as a child plays it: the title screen's Play, the level map, level 1's
+picture, every level to its pulsing Next, each loading screen with its
+interstitial, and after level 9 back to level 1.
+
+    whole_game.py script --size WxH [--rounds N] [-o FILE]   the headless script
+    whole_game.py window --size WxH [-o FILE]                the same run as a window test
+    whole_game.py options --size WxH                         the command-line options the runs need
+    whole_game.py play --size WxH --cradle BINARY            writes the script and plays it (the e2e test)
+
+Between two levels the tool writes the loading screen itself, frame by
+frame: the level stays 60 frames after Next, the loading screen lives 360,
+and the next level starts in the frame after, which is where a level's own
+script starts when it is played with --level. The host calls at each
+loading screen and the store at the start and at the end are checked.
+
+The window test (host/desktop/WindowTest.h) is the same run with the same
+frames on a fixed 1/60 s clock: touches become mouse events in window
+pixels, each interstitial is closed with its close control as a player
+would, and the last frame of every level is saved as a screenshot.
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+E2E = os.path.join(ROOT, "tests", "e2e")
+
+# Level, the class of its scene.
+LEVELS = [
+    (1, "Mommy_Eating"),
+    (2, "Dressup"),
+    (3, "SpaView"),
+    (4, "MommyCleaning"),
+    (5, "Mommy_Born"),
+    (6, "BabyCare"),
+    (7, "Baby_Eating"),
+    (8, "BabyPlaying"),
+    (9, "BabySleeping"),
+]
+
+# Level 1's script is written for the juice that seed 4 wishes for there;
+# from the title, seed 1 leads to the same wish (checked on arrival).
+SEED = 1
+JUICE = 4
+
+# What start-up writes on the first start; the levels add nothing to it.
+STORE_AT_START = [
+    "AdScaleRatio 1",
+    "IsFirstTime true",
+] + sorted(f"WatchAdLevel{n} false" for n in range(1, 11)) + [
+    "isAdLoaded false",
+]
+# Keys a level writes, as they stand after its script: (level, key, value).
+STORE_WRITTEN_BY_LEVELS = []
+
+# Frames between the up of Next and the loading screen (the panel's 1.0 s
+# delay), and the loading screen's life (its 6.0 s bar).
+NEXT_FRAMES = 60
+LOADING_FRAMES = 360
+
+
+def parse_size(text):
+    m = re.fullmatch(r"(\d+)x(\d+)", text)
+    if not m:
+        raise SystemExit(f"whole_game.py: --size wants WxH, not {text!r}")
+    return int(m.group(1)), int(m.group(2))
+
+
+def visible_area(width, height):
+    """The visible area in design units and WidthAdjust, as start-up fits it."""
+    d = 1300 / 768
+    s = width / height
+    w, h = 1300.0, 768.0
+    narrower = False
+    if s > d:
+        w = 1300 * s / d
+    elif s < d:
+        h = 768 * d / s
+        narrower = True
+    adjust = max(0.0, (w - 1300) * 0.5)
+    if narrower or h > 768:
+        return 1300.0, 1300 * height / width, 0.0
+    return w, 768.0, adjust
+
+
+def script_options(path):
+    options = []
+    with open(path) as f:
+        for line in f:
+            if line.startswith("# options:"):
+                options += line[len("# options:"):].split()
+    return options
+
+
+def option_value(options, name):
+    if name in options:
+        i = options.index(name)
+        return options[i + 1] if i + 1 < len(options) else None
+    return None
+
+
+def level_script(level, size):
+    """The play script of `level` on a frame of `size`."""
+    sized = os.path.join(E2E, f"level{level}-play-{size}.script")
+    if os.path.exists(sized):
+        return sized
+    plain = os.path.join(E2E, f"level{level}-play.script")
+    if os.path.exists(plain) and (option_value(script_options(plain), "--size") or "1920x1080") == size:
+        return plain
+    raise SystemExit(f"whole_game.py: no play script of level {level} for {size} "
+                     f"(tests/e2e/level{level}-play-{size}.script)")
+
+
+def level_body(level, path):
+    """The level's own lines, from its start up to and including the tap on Next."""
+    with open(path) as f:
+        lines = [line.rstrip("\n") for line in f]
+    loading = next((i for i, line in enumerate(lines) if line.strip() == "expect scene Loading_Screen"), None)
+    if loading is None:
+        raise SystemExit(f"whole_game.py: {path} never reaches the loading screen")
+    tap = max((i for i in range(loading) if lines[i].split()[:1] == ["tap"]), default=None)
+    if tap is None:
+        raise SystemExit(f"whole_game.py: {path} has no tap on Next before the loading screen")
+    body = [line for line in lines[:tap] if not line.startswith("# options:")]
+    return body, lines[tap]
+
+
+class Run:
+    """The whole run as lines of the headless script, with the places where
+    the window test does something of its own marked."""
+
+    def __init__(self, size, rounds):
+        self.size = size
+        self.width, self.height = parse_size(size)
+        self.rounds = rounds
+        self.lines = []
+
+    def add(self, *lines):
+        self.lines.extend(lines)
+
+    def mark(self, what, *args):
+        # Read by the window test's translation; a comment to the runner.
+        self.lines.append("#@ " + " ".join([what, *map(str, args)]))
+
+    def host_calls(self, marker, calls):
+        self.add(f"echo {marker}", "host", f"#> {marker}")
+        self.add(*(f"#| host {c}" for c in calls))
+        self.add(f"echo {marker}: no more", f"#| {marker}: no more")
+
+    def store(self, marker, expected):
+        self.add(f"echo {marker}", "store", f"#> {marker}")
+        self.add(*(f"#| {line}" for line in expected))
+        self.add(f"echo {marker}: no more", f"#| {marker}: no more")
+
+    def build(self):
+        w, _, adjust = visible_area(self.width, self.height)
+        self.add(f"# The whole game on a {self.size} frame, made by tools/whole_game.py from the level",
+                 "# play scripts: do not edit, run the tool.",
+                 "expect scene MainScreen")
+        self.store("store at start", STORE_AT_START)
+        # The title's Play button has finished growing in after 0.5 s.
+        play_x = 773 + adjust
+        self.add("wait 0.5", "echo title", "find MainScreen_Play.png", "#> title",
+                 f"#| node MainScreen_Play.png {play_x:.2f} 281.00 * 255 1 -1",
+                 "host", f"tap {play_x:.2f} 281", "wait 0.5", "expect scene LevelScreen")
+        self.host_calls("level map", ["bannerAdTop", "rectangleBannerHide"])
+        # The first visit pans the map back to level 1 in 2.6 s.
+        self.add("wait 3.0", "echo map", "find LS_Level1_1.png", "#> map",
+                 "#| node LS_Level1_1.png 133.00 154.00 * 255 1 -1", "tap 133 154")
+        self.mark("close-ad")
+        # Level 1 starts 0.1 s after the tap, in the frame after it is built.
+        self.add("frames 6", "expect scene LevelScreen", "frames 1", "expect scene Mommy_Eating",
+                 "expect global WhichLevel 1", f"expect global WhichJuice {JUICE}")
+        self.host_calls("level 1 from the map", ["interstitialAd", "rectangleBannerHide", "bannerAdTop"])
+        self.add("log", "sounds")
+
+        for round_number in range(1, self.rounds + 1):
+            for level, scene in LEVELS:
+                last = round_number == self.rounds and level == 9
+                self.play_level(level, scene, round_number, last)
+
+        written = {key: value for _, key, value in STORE_WRITTEN_BY_LEVELS}
+        at_start = dict(line.split(" ", 1) for line in STORE_AT_START)
+        at_start.update(written)
+        self.store("store at the end", [f"{k} {v}" for k, v in sorted(at_start.items())])
+        return self
+
+    def play_level(self, level, scene, round_number, last):
+        body, tap = level_body(level, level_script(level, self.size))
+        following = LEVELS[level % 9]
+        self.add("", f"# ===== Level {level}, {scene}, round {round_number} " + "=" * 30)
+        self.add(*body)
+        # The host calls of the level itself are not this run's business.
+        self.add("host")
+        self.add(tap)
+        self.add(f"frames {NEXT_FRAMES - 2}")
+        self.mark("screenshot", f"level{level}")
+        self.add("frames 1", f"expect scene {scene}", "frames 1", "expect scene Loading_Screen")
+        self.host_calls(f"loading after level {level}", ["hideBanner", "showRectangleBanner 4"])
+        self.add(f"frames {LOADING_FRAMES - 1}", "expect scene Loading_Screen")
+        self.mark("close-ad")
+        self.add("frames 1", f"expect scene {following[1]}", f"expect global WhichLevel {following[0]}")
+        self.host_calls(f"level {following[0]} after level {level}",
+                        ["interstitialAd", "rectangleBannerHide", "bannerAdTop"])
+        # The loading screen counts on to 10 after level 9; the router starts again at 1.
+        self.add("log", f"#> log WhichLevel=={level + 1}", "sounds")
+        if last:
+            self.add(f"expect scene {following[1]}")
+
+
+def headless_script(run):
+    return [line for line in run.lines if not line.startswith("#@ ")]
+
+
+class WindowScript:
+    """The headless run as a window test: the same frames, mouse events in
+    window pixels, checks of the scene and the globals only (find and hint
+    are the headless run's)."""
+
+    def __init__(self, run):
+        self.run = run
+        self.visible_w, self.visible_h, _ = visible_area(run.width, run.height)
+        self.out = ["# The whole game in a window, made by tools/whole_game.py: do not edit.",
+                    "clock fixed"]
+        self.shots = []
+
+    def pixel(self, x, y):
+        px = float(x) * self.run.width / self.visible_w
+        py = self.run.height - float(y) * self.run.height / self.visible_h
+        return f"{px:.0f} {py:.0f}"
+
+    def frames(self, count):
+        if count > 0:
+            self.out.append(f"frames {count}")
+
+    def translate(self):
+        for line in self.run.lines:
+            words = line.split()
+            if not words:
+                continue
+            if words[0] == "#@":
+                self.marked(words[1:])
+                continue
+            if words[0].startswith("#"):
+                continue
+            self.command(words)
+        return self.out
+
+    def marked(self, words):
+        if words[0] == "close-ad":
+            # Where the interstitial shows, the game is paused until it is closed.
+            self.out.append("close-ad")
+        elif words[0] == "screenshot":
+            self.shots.append(words[1])
+            self.out.append(f"screenshot {words[1]}.png")
+
+    def command(self, w):
+        verb = w[0]
+        if verb == "wait":
+            self.frames(round(float(w[1]) * 60))
+        elif verb == "frames":
+            self.frames(int(w[1]))
+        elif verb in ("down", "move", "up"):
+            self.out.append(f"{verb} {self.pixel(w[1], w[2])}")
+        elif verb == "tap":
+            self.out.append(f"click {self.pixel(w[1], w[2])}")
+        elif verb == "drag":
+            steps = int(w[5]) if len(w) > 5 else 20
+            x1, y1, x2, y2 = map(float, w[1:5])
+            self.out.append(f"down {self.pixel(x1, y1)}")
+            for i in range(1, steps + 1):
+                t = i / steps
+                self.out.append(f"move {self.pixel(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t)}")
+            self.out.append(f"up {self.pixel(x2, y2)}")
+        elif verb == "rub":
+            count = int(w[3]) if len(w) > 3 else 300
+            radius = float(w[4]) if len(w) > 4 else 8
+            for i in range(count):
+                side = -radius if i % 2 == 0 else radius
+                self.out.append(f"move {self.pixel(float(w[1]) + side, w[2])}")
+        elif verb == "key" and w[1:] == ["back"]:
+            self.out.append("key escape")
+        elif verb == "expect" and w[1] == "scene":
+            self.out.append(f"expect-scene {w[2]}")
+        elif verb == "expect" and w[1] == "global":
+            self.out.append(f"expect-global {w[2]} {w[3]}")
+        elif verb in ("reward", "pause", "resume", "restart"):
+            raise SystemExit(f"whole_game.py: the window run has no {verb}")
+        # Queries, echo and the other checks belong to the headless run.
+
+
+def options(run):
+    return ["--size", run.size, "--seed", str(SEED)]
+
+
+def write(lines, path):
+    text = "\n".join(lines) + "\n"
+    if path in (None, "-"):
+        sys.stdout.write(text)
+    else:
+        with open(path, "w") as f:
+            f.write(text)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("mode", choices=["script", "window", "options", "play"])
+    parser.add_argument("--size", default="1920x1080")
+    parser.add_argument("--rounds", type=int, default=1)
+    parser.add_argument("-o", "--output")
+    parser.add_argument("--cradle", help="the game binary (play)")
+    a = parser.parse_args()
+    run = Run(a.size, a.rounds).build()
+    if a.mode == "script":
+        write(headless_script(run), a.output)
+    elif a.mode == "window":
+        write(WindowScript(run).translate(), a.output)
+    elif a.mode == "options":
+        print(" ".join(options(run)))
+    else:
+        if not a.cradle:
+            raise SystemExit("whole_game.py: play needs --cradle BINARY")
+        with tempfile.TemporaryDirectory() as work:
+            script = os.path.join(work, f"whole-game-{a.size}.script")
+            write(headless_script(run), script)
+            checker = os.path.join(E2E, "check-output.sh")
+            return subprocess.call(["sh", checker, a.cradle, script, *options(run)])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
