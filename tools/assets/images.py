@@ -13,7 +13,7 @@ import re
 
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
-from . import colours
+from . import colours, puzzle
 
 SUPERSAMPLE = 2
 TIP_COLOUR = (230, 30, 40)
@@ -438,7 +438,7 @@ SHAPES = {
     "diamond": shape_diamond, "drop": shape_drop, "hand": shape_hand, "fish": shape_fish,
     "person": shape_person, "face": shape_face, "tick": shape_tick, "net": shape_net,
 }
-ALL_SHAPES = sorted(set(SHAPES) | {"blob", "bg", "dot", "digit", "mixed"})
+ALL_SHAPES = sorted(set(SHAPES) | {"blob", "bg", "dot", "digit", "mixed", "puzzle"})
 
 
 # --- Whole pictures -------------------------------------------------------------
@@ -547,6 +547,8 @@ def render(name, w, h, shape, colour, opts):
         return _dot(w, h, rgba)
     if shape == "digit":
         return _digit(w, h, rgba, name, label)
+    if shape == "puzzle":
+        return puzzle.render(name, w, h, opts)
     if shape != "blob" and shape not in SHAPES:
         raise ValueError(f"unknown shape '{shape}' (known: {', '.join(ALL_SHAPES)})")
 
