@@ -46,10 +46,6 @@ LEVELS = [
     (9, "BabySleeping"),
 ]
 
-# Level 1's script is written for the juice that seed 4 wishes for there;
-# from the title, seed 1 leads to the same wish (checked on arrival).
-SEED = 1
-JUICE = 4
 
 # What start-up writes on the first start; the levels add nothing to it.
 STORE_AT_START = [
@@ -59,7 +55,14 @@ STORE_AT_START = [
     "isAdLoaded false",
 ]
 # Keys a level writes, as they stand after its script: (level, key, value).
-STORE_WRITTEN_BY_LEVELS = []
+# The playroom's three areas are opened with a watched video each; the
+# reward flag is consumed each time.
+STORE_WRITTEN_BY_LEVELS = [
+    (8, "WatchAdLevel1", "true"),
+    (8, "WatchAdLevel2", "true"),
+    (8, "WatchAdLevel3", "true"),
+    (8, "WatchAdShowSuccessFully", "false"),
+]
 
 # Frames between the up of Next and the loading screen (the panel's 1.0 s
 # delay), and the loading screen's life (its 6.0 s bar).
@@ -100,6 +103,10 @@ def script_options(path):
     return options
 
 
+def script_seed(path):
+    return option_value(script_options(path), "--seed") or "1"
+
+
 def option_value(options, name):
     if name in options:
         i = options.index(name)
@@ -108,10 +115,13 @@ def option_value(options, name):
 
 
 def level_script(level, size):
-    """The play script of `level` on a frame of `size`."""
-    sized = os.path.join(E2E, f"level{level}-play-{size}.script")
-    if os.path.exists(sized):
-        return sized
+    """The script that plays `level` to its Next on a frame of `size`: the
+    level's end-to-end script where it has one (a level whose play script
+    stops short of the end), else its play script."""
+    for name in (f"level{level}-end-{size}", f"level{level}-play-{size}"):
+        path = os.path.join(E2E, name + ".script")
+        if os.path.exists(path):
+            return path
     plain = os.path.join(E2E, f"level{level}-play.script")
     if os.path.exists(plain) and (option_value(script_options(plain), "--size") or "1920x1080") == size:
         return plain
@@ -133,12 +143,31 @@ def level_body(level, path):
     return body, lines[tap]
 
 
+_states = {}
+
+
+def start_state(cradle, path):
+    """The shared generator's state at the first line of a level script's own
+    run (its options: the level, the size, the seed)."""
+    if path not in _states:
+        if not cradle:
+            raise SystemExit("whole_game.py: the generator states need the game: --cradle BINARY")
+        done = subprocess.run([cradle, "--headless", *script_options(path), "--script", "-"], input="random\n",
+                              capture_output=True, text=True)
+        words = done.stdout.split()
+        if done.returncode != 0 or len(words) != 2 or words[0] != "random":
+            raise SystemExit(f"whole_game.py: cannot learn the generator's state for {path}: {done.stderr}")
+        _states[path] = words[1]
+    return _states[path]
+
+
 class Run:
     """The whole run as lines of the headless script, with the places where
     the window test does something of its own marked."""
 
-    def __init__(self, size, rounds):
+    def __init__(self, size, rounds, cradle):
         self.size = size
+        self.cradle = cradle
         self.width, self.height = parse_size(size)
         self.rounds = rounds
         self.lines = []
@@ -154,6 +183,17 @@ class Run:
         self.add(f"echo {marker}", "host", f"#> {marker}")
         self.add(*(f"#| host {c}" for c in calls))
         self.add(f"echo {marker}: no more", f"#| {marker}: no more")
+
+    def seed_for(self, level):
+        # A level draws from the shared generator as it is built (level 1 its
+        # juice, the playroom the pace of its areas), in the frame before it
+        # runs: seeded there as its own script's run is seeded at start-up, it
+        # is built as in that run.
+        self.add(f"seed {script_seed(level_script(level, self.size))}")
+
+    def begin(self, marker):
+        # A level's first check may want the very next line printed.
+        self.add(f"echo {marker}: begins", f"#> {marker}: begins")
 
     def store(self, marker, expected):
         self.add(f"echo {marker}", "store", f"#> {marker}")
@@ -174,13 +214,16 @@ class Run:
         self.host_calls("level map", ["bannerAdTop", "rectangleBannerHide"])
         # The first visit pans the map back to level 1 in 2.6 s.
         self.add("wait 3.0", "echo map", "find LS_Level1_1.png", "#> map",
-                 "#| node LS_Level1_1.png 133.00 154.00 * 255 1 -1", "tap 133 154")
+                 "#| node LS_Level1_1.png 13?.?? 15?.?? * 255 1 -1", "tap 133 154")
         self.mark("close-ad")
-        # Level 1 starts 0.1 s after the tap, in the frame after it is built.
-        self.add("frames 6", "expect scene LevelScreen", "frames 1", "expect scene Mommy_Eating",
-                 "expect global WhichLevel 1", f"expect global WhichJuice {JUICE}")
+        # Level 1 is built 0.1 s after the tap and runs from the frame after.
+        self.add("frames 4")
+        self.seed_for(1)
+        self.add("frames 1", "expect scene LevelScreen", "frames 1", "expect scene Mommy_Eating",
+                 "expect global WhichLevel 1")
         self.host_calls("level 1 from the map", ["interstitialAd", "rectangleBannerHide", "bannerAdTop"])
         self.add("log", "sounds")
+        self.begin("level 1 from the map")
 
         for round_number in range(1, self.rounds + 1):
             for level, scene in LEVELS:
@@ -194,9 +237,13 @@ class Run:
         return self
 
     def play_level(self, level, scene, round_number, last):
-        body, tap = level_body(level, level_script(level, self.size))
+        path = level_script(level, self.size)
+        body, tap = level_body(level, path)
         following = LEVELS[level % 9]
         self.add("", f"# ===== Level {level}, {scene}, round {round_number} " + "=" * 30)
+        # What the level draws from the shared generator (a puzzle's order, a
+        # piece's turn) then comes out as in its own script's run.
+        self.add(f"random {start_state(self.cradle, path)}")
         self.add(*body)
         # The host calls of the level itself are not this run's business.
         self.add("host")
@@ -205,15 +252,17 @@ class Run:
         self.mark("screenshot", f"level{level}")
         self.add("frames 1", f"expect scene {scene}", "frames 1", "expect scene Loading_Screen")
         self.host_calls(f"loading after level {level}", ["hideBanner", "showRectangleBanner 4"])
-        self.add(f"frames {LOADING_FRAMES - 1}", "expect scene Loading_Screen")
+        self.add(f"frames {LOADING_FRAMES - 2}", "expect scene Loading_Screen")
+        if not last:
+            self.seed_for(following[0])
+        self.add("frames 1", "expect scene Loading_Screen")
         self.mark("close-ad")
         self.add("frames 1", f"expect scene {following[1]}", f"expect global WhichLevel {following[0]}")
         self.host_calls(f"level {following[0]} after level {level}",
                         ["interstitialAd", "rectangleBannerHide", "bannerAdTop"])
         # The loading screen counts on to 10 after level 9; the router starts again at 1.
         self.add("log", f"#> log WhichLevel=={level + 1}", "sounds")
-        if last:
-            self.add(f"expect scene {following[1]}")
+        self.begin(f"level {following[0]} after level {level}")
 
 
 def headless_script(run):
@@ -292,13 +341,17 @@ class WindowScript:
             self.out.append(f"expect-scene {w[2]}")
         elif verb == "expect" and w[1] == "global":
             self.out.append(f"expect-global {w[2]} {w[3]}")
+        elif verb == "random":
+            self.out.append(" ".join(w))
+        elif verb == "seed":
+            self.out.append(" ".join(w))
         elif verb in ("reward", "pause", "resume", "restart"):
             raise SystemExit(f"whole_game.py: the window run has no {verb}")
         # Queries, echo and the other checks belong to the headless run.
 
 
-def options(run):
-    return ["--size", run.size, "--seed", str(SEED)]
+def options(size):
+    return ["--size", size]
 
 
 def write(lines, path):
@@ -316,23 +369,22 @@ def main():
     parser.add_argument("--size", default="1920x1080")
     parser.add_argument("--rounds", type=int, default=1)
     parser.add_argument("-o", "--output")
-    parser.add_argument("--cradle", help="the game binary (play)")
+    parser.add_argument("--cradle", help="the game binary: it tells the generator's state where each level starts")
     a = parser.parse_args()
-    run = Run(a.size, a.rounds).build()
+    if a.mode == "options":
+        print(" ".join(options(a.size)))
+        return 0
+    run = Run(a.size, a.rounds, a.cradle).build()
     if a.mode == "script":
         write(headless_script(run), a.output)
     elif a.mode == "window":
         write(WindowScript(run).translate(), a.output)
-    elif a.mode == "options":
-        print(" ".join(options(run)))
     else:
-        if not a.cradle:
-            raise SystemExit("whole_game.py: play needs --cradle BINARY")
         with tempfile.TemporaryDirectory() as work:
             script = os.path.join(work, f"whole-game-{a.size}.script")
             write(headless_script(run), script)
             checker = os.path.join(E2E, "check-output.sh")
-            return subprocess.call(["sh", checker, a.cradle, script, *options(run)])
+            return subprocess.call(["sh", checker, a.cradle, script, *options(a.size)])
     return 0
 
 

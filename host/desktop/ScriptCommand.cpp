@@ -78,6 +78,8 @@ const std::vector<Shape>& plainShapes() {
         {"pause", Verb::Pause, Shape::NoArgs, {}, "pause"},
         {"resume", Verb::Resume, Shape::NoArgs, {}, "resume"},
         {"restart", Verb::Restart, Shape::NoArgs, {}, "restart"},
+        {"random", Verb::Random, Shape::OptionalRest, {}, "random [STATE]"},
+        {"seed", Verb::Seed, Shape::Numbers, {{"N", true, 0, false, 0, 4294967295.0}}, "seed N"},
         {"scene", Verb::Scene, Shape::NoArgs, {}, "scene"},
         {"find", Verb::Find, Shape::Rest, {}, "find IMAGE"},
         {"hint", Verb::Hint, Shape::NoArgs, {}, "hint"},
@@ -151,6 +153,8 @@ std::string readArguments(const Shape& shape, std::string_view args, ScriptComma
         return {};
     case Shape::OptionalRest:
         command.text = args;
+        if (shape.verb == Verb::Random && !args.empty() && !parseRandomState(args))
+            return "STATE (\"" + std::string(args) + "\") is not a state as the random query prints it; " + usage;
         return {};
     case Shape::Word:
         if (words(args).size() != 1) return "wants one word; " + usage;

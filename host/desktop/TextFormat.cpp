@@ -28,3 +28,10 @@ std::string fixed2(double value) {
     if (result == "-0.00") result = "0.00";
     return result;
 }
+
+std::optional<unsigned long long> parseRandomState(std::string_view text) {
+    unsigned long long value = 0;
+    auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || problem != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}

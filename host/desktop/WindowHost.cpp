@@ -122,7 +122,8 @@ bool WindowHost::openWindow() {
     if (test) {
         SDL_Window* window = device.getWindow();
         test->setHooks({SDL_GetWindowID(window), [window](int w, int h) { SDL_SetWindowSize(window, w, h); },
-                        [this](const std::string& file) { screenshotRequest = absolutePath(file); }});
+                        [this](const std::string& file) { screenshotRequest = absolutePath(file); },
+                        [this] { return adCloseInWindow(); }});
     }
     return true;
 }
@@ -180,6 +181,8 @@ void WindowHost::playUntilClosed() {
         lastFrame = frameStart;
 
         if (test) test->beforeFrame(dt, out, err);
+        bool fixedClock = test && test->fixedClock();
+        if (fixedClock) dt = 1.0 / 60;
         SDL_Event e;
         // In the background nothing is drawn: sleep until something happens.
         if (inBackground && SDL_WaitEventTimeout(&e, 100)) handle(e);
@@ -194,7 +197,7 @@ void WindowHost::playUntilClosed() {
         // Vsync paces the loop on a real display; elsewhere (the offscreen
         // driver, a compositor that ignores it) this keeps to the frame interval.
         double idle = director->getAnimationInterval() - secondsSince(frameStart);
-        if (idle > 0.001) SDL_Delay(static_cast<Uint32>(idle * 1000));
+        if (idle > 0.001 && !fixedClock) SDL_Delay(static_cast<Uint32>(idle * 1000));
     }
 }
 
@@ -286,6 +289,17 @@ void WindowHost::followWindowSize() {
     director->setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
     // Before the launch, the launch itself fits the design area.
     if (gameRunning) AppDelegate::fitDesignArea({static_cast<float>(pw), static_cast<float>(ph)});
+}
+
+// Where a player clicks to close the full-screen ad, in window pixels.
+std::optional<std::pair<int, int>> WindowHost::adCloseInWindow() const {
+    if (!host.state().fullScreenAd() || drawableWidth <= 0 || drawableHeight <= 0) return std::nullopt;
+    PixelBox close = OverlayLayout::forScreen(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight))
+                         .fullScreenClose;
+    float toWindowX = static_cast<float>(windowWidth) / static_cast<float>(drawableWidth);
+    float toWindowY = static_cast<float>(windowHeight) / static_cast<float>(drawableHeight);
+    return std::pair{static_cast<int>((close.x + close.w * 0.5f) * toWindowX),
+                     static_cast<int>((close.y + close.h * 0.5f) * toWindowY)};
 }
 
 // --- Drawing ----------------------------------------------------------------

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/platform/SdlInput.h"
 #include "game/shell/AppDelegate.h"
@@ -55,6 +57,7 @@ private:
     // Follows the drawable's size; refits the design area once the game runs.
     void followWindowSize();
 
+    std::optional<std::pair<int, int>> adCloseInWindow() const;
     void drawFrame();
     void saveShownFrame(const std::string& path);
     void passOnLogAndHostCalls();

@@ -6,6 +6,13 @@
 //
 //   click X Y           left button down at window pixel (X, Y), up a frame later
 //   drag X1 Y1 X2 Y2 N  left button down at (X1, Y1), N moves one a frame to (X2, Y2), up there
+//   down X Y / move X Y / up X Y   one press, move (button held) or release, then one frame
+//   frames N            lets N frames pass
+//   clock fixed         from here on every frame is 1/60 s of game time, however long it takes
+//                       to draw, so a run plays the same frames as the headless game
+//   seed N              seeds the shared random generator, as --seed does at start-up
+//   random STATE        puts the shared random generator in a state the headless `random` query printed
+//   close-ad            clicks the close control of the full-screen ad shown (fails when none is)
 //   key NAME            escape, backspace or f12: pressed, released a frame later
 //   wait S              lets S seconds of frame time pass
 //   window EVENT        minimized, restored, hidden, shown or close, as the window system sends it
@@ -16,6 +23,7 @@
 //   expect-scene NAME   the running scene's game layer is NAME
 //   expect-store KEY VALUE  the store holds KEY with VALUE (as the `store` query writes it)
 //   expect-animating true|false  whether the game's frame loop runs (false in the background)
+//   expect-global NAME VALUE  the game-state global compares equal (as the headless check does)
 //   quit                closes the game as the window's close button does
 //
 // A failed expect is reported on stderr and makes the exit status 1; the
@@ -23,14 +31,17 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/toolkit/HostBridge.h"
 
 struct WindowTestCommand {
     enum Kind {
-        Click, Drag, Key, Wait, Window, Resize, Host, HostCalls, Screenshot, ExpectScene, ExpectStore, ExpectAnimating, Quit
+        Click, Drag, Key, Wait, Window, Resize, Host, HostCalls, Screenshot, ExpectScene, ExpectStore, ExpectAnimating, Quit,
+        Down, Move, Up, Frames, ClockFixed, Seed, Random, CloseAd, ExpectGlobal
     };
     Kind kind = Quit;
     int line = 0;
@@ -48,6 +59,9 @@ public:
         uint32_t windowId = 0;
         std::function<void(int width, int height)> resize;
         std::function<void(const std::string& file)> screenshot;
+        // The window pixel at the centre of the full-screen ad's close control,
+        // when such an ad is shown.
+        std::function<std::optional<std::pair<int, int>>()> adClose;
     };
 
     // Reads and checks the whole script; false with `error` (naming the line)
@@ -61,6 +75,8 @@ public:
     void noteHostCalls(const std::vector<HostCall>& calls);
 
     int failures() const { return failed; }
+    // True once the script asked for the fixed clock.
+    bool fixedClock() const { return clockFixed; }
 
 private:
     void run(const WindowTestCommand& c, std::ostream& out, std::ostream& err);
@@ -80,6 +96,8 @@ private:
     std::function<void()> pending;
     bool quitSent = false;
     bool waitsForFrame = false;
+    bool clockFixed = false;
+    long long framesLeft = 0;
     int failed = 0;
     std::vector<HostCall> hostCalls;
     Hooks hooks;
