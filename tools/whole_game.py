@@ -67,6 +67,12 @@ STORE_WRITTEN_BY_LEVELS = [
 # Frames between the up of Next and the loading screen (the panel's 1.0 s
 # delay), and the loading screen's life (its 6.0 s bar).
 NEXT_FRAMES = 60
+# The window run shows every 8th frame (7.5 a second of game time): Mesa's
+# software renderer would take far longer to draw every one.
+DRAW_EVERY = 8
+# The desktop host's rewarded video, on the window test's fixed clock.
+# (with a few frames to spare for the reward's report from its own thread).
+REWARDED_VIDEO_FRAMES = 310
 LOADING_FRAMES = 360
 
 
@@ -161,6 +167,69 @@ def start_state(cradle, path):
     return _states[path]
 
 
+def frames_of(line):
+    """Frames a headless script line takes (automation guide, "Time and input")."""
+    w = line.split()
+    if not w or w[0].startswith("#"):
+        return 0
+    verb = w[0]
+    if verb == "wait":
+        return round(float(w[1]) * 60)
+    if verb == "frames":
+        return int(w[1])
+    if verb in ("down", "move", "up", "cancel"):
+        return 1
+    if verb in ("tap", "key"):
+        return 2
+    if verb == "drag":
+        return (int(w[5]) if len(w) > 5 else 20) + 2
+    if verb == "rub":
+        return int(w[3]) if len(w) > 3 else 300
+    return 0
+
+
+def state_after(cradle, path, count):
+    """The generator's state after the first `count` lines of a level
+    script, played in that script's own run."""
+    with open(path) as f:
+        lines = [line.rstrip("\n") for line in f][:count]
+    done = subprocess.run([cradle, "--headless", *script_options(path), "--script", "-"],
+                          input="\n".join(lines + ["echo state", "random"]) + "\n", capture_output=True, text=True)
+    words = done.stdout.split()
+    if len(words) < 2 or words[-2] != "random":
+        raise SystemExit(f"whole_game.py: cannot learn the generator's state in {path}: {done.stderr}")
+    return words[-1]
+
+
+def unlocked_playroom(body, path, cradle):
+    """The playroom's play once its areas are unlocked for good (every round
+    after the first): a tap on an area opens its mini-game at once, in place
+    of the offer, the watched video and the reward. The mini-game opens in
+    the frame it opens in the first round, with the generator where it stood
+    there, so the rest of the script plays on unchanged."""
+    with open(path) as f:
+        whole = [line.rstrip("\n") for line in f]
+    offset = whole.index(body[0]) if body else 0
+    out, i = [], 0
+    rewards = [k for k, line in enumerate(body) if line.strip() == "reward"]
+    for r in rewards:
+        taps = [k for k in range(i, r) if body[k].split()[:1] == ["tap"]]
+        if len(taps) < 2:
+            raise SystemExit(f"whole_game.py: {path}: no area tap and watch tap before the reward at line {r}")
+        area, end = taps[-2], next(k for k in range(r + 1, len(body)) if body[k].split()[:1] == ["wait"])
+        out += [line for line in body[i:area] if line.strip() != "expect find VideoPopupLock.png"]
+        before = sum(frames_of(line) for line in body[area:r])
+        x, y = body[area].split()[1:3]
+        # Offered, the area opens when the poll sees the reward, in the first
+        # of the two frames after it, and its 1.5 s start running a frame later;
+        # unlocked, they run from the frame of the press.
+        out += [f"frames {before + 1}", f"down {x} {y}",
+                f"random {state_after(cradle, path, offset + end)}", f"up {x} {y}",
+                f"frames {frames_of(body[end]) - 1}"]
+        i = end + 1
+    return out + body[i:]
+
+
 class Run:
     """The whole run as lines of the headless script, with the places where
     the window test does something of its own marked."""
@@ -239,12 +308,17 @@ class Run:
     def play_level(self, level, scene, round_number, last):
         path = level_script(level, self.size)
         body, tap = level_body(level, path)
+        if level == 8 and round_number > 1:
+            body = unlocked_playroom(body, path, self.cradle)
         following = LEVELS[level % 9]
         self.add("", f"# ===== Level {level}, {scene}, round {round_number} " + "=" * 30)
         # What the level draws from the shared generator (a puzzle's order, a
         # piece's turn) then comes out as in its own script's run.
         self.add(f"random {start_state(self.cradle, path)}")
+        if level == 8:
+            self.mark("frame-by-frame", "on")
         self.add(*body)
+        self.mark("frame-by-frame", "off")
         # The host calls of the level itself are not this run's business.
         self.add("host")
         self.add(tap)
@@ -269,6 +343,73 @@ def headless_script(run):
     return [line for line in run.lines if not line.startswith("#@ ")]
 
 
+# Where the window run puts the generator back where the headless run had
+# it: before each touch that begins (and key), after each reward, and in the
+# playroom before every frame.
+STATE_BEFORE = ("down", "tap", "drag", "key")
+
+
+def frame_by_frame(lines):
+    """The lines, with those of a marked stretch split into commands of one
+    frame each (a tap into its down and up, a drag into its moves, a wait
+    into frames), which play the same; each as (line, in the stretch)."""
+    out, inside = [], False
+    for line in lines:
+        w = line.split()
+        if w[:2] == ["#@", "frame-by-frame"]:
+            inside = w[2] == "on"
+            continue
+        verb = w[0] if w else ""
+        if not inside or verb.startswith("#") or frames_of(line) == 0:
+            out.append((line, inside))
+        elif verb in ("wait", "frames"):
+            out += [("frames 1", True)] * frames_of(line)
+        elif verb == "tap":
+            out += [(f"down {w[1]} {w[2]}", True), (f"up {w[1]} {w[2]}", True)]
+        elif verb == "drag":
+            x1, y1, x2, y2 = map(float, w[1:5])
+            steps = int(w[5]) if len(w) > 5 else 20
+            out.append((f"down {w[1]} {w[2]}", True))
+            for i in range(1, steps + 1):
+                t = i / steps
+                out.append((f"move {x1 + (x2 - x1) * t:.6f} {y1 + (y2 - y1) * t:.6f}", True))
+            out.append((f"up {w[3]} {w[4]}", True))
+        elif verb == "rub":
+            count = int(w[3]) if len(w) > 3 else 300
+            radius = float(w[4]) if len(w) > 4 else 8
+            out += [(f"move {float(w[1]) + (-radius if i % 2 == 0 else radius):.6f} {w[2]}", True)
+                    for i in range(count)]
+        else:
+            out.append((line, inside))
+    return out
+
+
+def wants_state(line, inside):
+    verb = line.split()[:1]
+    return bool(verb) and (verb[0] in STATE_BEFORE or (inside and frames_of(line) > 0))
+
+
+def headless_states(run):
+    """The generator's state of the headless run at each of those places."""
+    lines, wanted = [], 0
+    for line, inside in frame_by_frame(run.lines):
+        if line.startswith("#@ "):
+            continue
+        if wants_state(line, inside):
+            lines.append("random")
+            wanted += 1
+        lines.append(line)
+        if line.strip() == "reward":
+            lines.append("random")
+            wanted += 1
+    done = subprocess.run([run.cradle, "--headless", *options(run.size), "--script", "-"],
+                          input="\n".join(lines) + "\n", capture_output=True, text=True)
+    states = [line.split()[1] for line in done.stdout.splitlines() if line.startswith("random ")]
+    if done.returncode != 0 or len(states) != wanted:
+        raise SystemExit(f"whole_game.py: the headless run fails, so the window run cannot follow it: {done.stderr}")
+    return states
+
+
 class WindowScript:
     """The headless run as a window test: the same frames, mouse events in
     window pixels, checks of the scene and the globals only (find and hint
@@ -278,8 +419,11 @@ class WindowScript:
         self.run = run
         self.visible_w, self.visible_h, _ = visible_area(run.width, run.height)
         self.out = ["# The whole game in a window, made by tools/whole_game.py: do not edit.",
-                    "clock fixed"]
+                    f"clock fixed {DRAW_EVERY}"]
         self.shots = []
+        # Frames a window command took that the headless run spends later.
+        self.owed = 0
+        self.states = headless_states(run)
 
     def pixel(self, x, y):
         px = float(x) * self.run.width / self.visible_w
@@ -287,11 +431,14 @@ class WindowScript:
         return f"{px:.0f} {py:.0f}"
 
     def frames(self, count):
+        taken = min(self.owed, count)
+        self.owed -= taken
+        count -= taken
         if count > 0:
             self.out.append(f"frames {count}")
 
     def translate(self):
-        for line in self.run.lines:
+        for line, inside in frame_by_frame(self.run.lines):
             words = line.split()
             if not words:
                 continue
@@ -300,6 +447,12 @@ class WindowScript:
                 continue
             if words[0].startswith("#"):
                 continue
+            if wants_state(line, inside):
+                # The ads' pauses cost the window run frames of the particles'
+                # draws from the generator; the touch (and in the playroom,
+                # whose puzzles shuffle as they open, every frame) finds it as
+                # the headless run had it.
+                self.out.append(f"random {self.states.pop(0)}")
             self.command(words)
         return self.out
 
@@ -309,7 +462,9 @@ class WindowScript:
             self.out.append("close-ad")
         elif words[0] == "screenshot":
             self.shots.append(words[1])
+            # The screenshot is the next drawn frame: one of the frames that follow.
             self.out.append(f"screenshot {words[1]}.png")
+            self.owed += 1
 
     def command(self, w):
         verb = w[0]
@@ -345,7 +500,19 @@ class WindowScript:
             self.out.append(" ".join(w))
         elif verb == "seed":
             self.out.append(" ".join(w))
-        elif verb in ("reward", "pause", "resume", "restart"):
+        elif verb == "reward":
+            # The rewarded video plays its 5 s with the game paused beneath,
+            # reports the reward, and is closed. The frame that closes it is
+            # the one the headless run polls the reward in, and the one after
+            # follows: the two frames after the headless reward. The game lost
+            # the frames of the watch tap to the pause, and with them the
+            # particles' draws from the generator, which is put where the
+            # headless run had it, so a mini-game shuffles its pieces alike.
+            self.frames(REWARDED_VIDEO_FRAMES)
+            self.out.append(f"random {self.states.pop(0)}")
+            self.out.append("close-ad")
+            self.owed += 2
+        elif verb in ("pause", "resume", "restart"):
             raise SystemExit(f"whole_game.py: the window run has no {verb}")
         # Queries, echo and the other checks belong to the headless run.
 

@@ -192,7 +192,8 @@ void WindowHost::playUntilClosed() {
         director->mainLoop(static_cast<float>(dt));
         if (!inBackground) host.update(dt);
         passOnLogAndHostCalls();
-        if (director->isAnimating() && !inBackground) drawFrame();
+        bool shown = !test || test->drawsThisFrame() || !screenshotRequest.empty();
+        if (director->isAnimating() && !inBackground && shown) drawFrame();
 
         // Vsync paces the loop on a real display; elsewhere (the offscreen
         // driver, a compositor that ignores it) this keeps to the frame interval.

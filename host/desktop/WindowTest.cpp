@@ -96,7 +96,15 @@ std::string parse(const std::string& line, WindowTestCommand& c) {
     }
     if (verb == "clock") {
         c.kind = Kind::ClockFixed;
-        return w.size() == 2 && w[1] == "fixed" ? "" : "usage: clock fixed";
+        const char* usage = "usage: clock fixed [DRAW-EVERY]";
+        if ((w.size() != 2 && w.size() != 3) || w[1] != "fixed") return usage;
+        c.x = 1;
+        if (w.size() == 3) {
+            auto n = parseInteger(w[2]);
+            if (!n || *n < 1 || *n > 1000) return std::string("DRAW-EVERY must be a whole number from 1 to 1000; ") + usage;
+            c.x = static_cast<double>(*n);
+        }
+        return {};
     }
     if (verb == "seed") {
         c.kind = Kind::Seed;
@@ -220,6 +228,7 @@ void WindowTest::noteHostCalls(const std::vector<HostCall>& calls) {
 }
 
 void WindowTest::beforeFrame(double dt, std::ostream& out, std::ostream& err) {
+    ++framesPlayed;
     if (pending) {
         std::exchange(pending, nullptr)();
         return;
@@ -269,7 +278,10 @@ void WindowTest::run(const WindowTestCommand& c, std::ostream& out, std::ostream
         framesLeft = static_cast<long long>(c.x) - 1;
         waitsForFrame = c.x > 0;
         break;
-    case Kind::ClockFixed: clockFixed = true; break;
+    case Kind::ClockFixed:
+        clockFixed = true;
+        drawEvery = static_cast<long long>(c.x);
+        break;
     case Kind::Seed: eng::Random::shared().seed(static_cast<uint32_t>(c.x)); break;
     case Kind::Random: eng::Random::shared().setState(parseRandomState(c.text).value_or(0)); break;
     case Kind::CloseAd: {

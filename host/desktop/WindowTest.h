@@ -8,8 +8,10 @@
 //   drag X1 Y1 X2 Y2 N  left button down at (X1, Y1), N moves one a frame to (X2, Y2), up there
 //   down X Y / move X Y / up X Y   one press, move (button held) or release, then one frame
 //   frames N            lets N frames pass
-//   clock fixed         from here on every frame is 1/60 s of game time, however long it takes
-//                       to draw, so a run plays the same frames as the headless game
+//   clock fixed [N]     from here on every frame is 1/60 s of game time, however long it takes
+//                       to draw, so a run plays the same frames as the headless game; with N,
+//                       only every Nth frame is drawn (and every frame a screenshot asks for),
+//                       which keeps long runs on a software renderer short
 //   seed N              seeds the shared random generator, as --seed does at start-up
 //   random STATE        puts the shared random generator in a state the headless `random` query printed
 //   close-ad            clicks the close control of the full-screen ad shown (fails when none is)
@@ -77,6 +79,8 @@ public:
     int failures() const { return failed; }
     // True once the script asked for the fixed clock.
     bool fixedClock() const { return clockFixed; }
+    // Whether the frame about to be played is drawn (always, unless clock fixed N).
+    bool drawsThisFrame() const { return drawEvery <= 1 || framesPlayed % drawEvery == 0; }
 
 private:
     void run(const WindowTestCommand& c, std::ostream& out, std::ostream& err);
@@ -97,6 +101,8 @@ private:
     bool quitSent = false;
     bool waitsForFrame = false;
     bool clockFixed = false;
+    long long drawEvery = 1;
+    long long framesPlayed = 0;
     long long framesLeft = 0;
     int failed = 0;
     std::vector<HostCall> hostCalls;
