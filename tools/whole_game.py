@@ -322,9 +322,10 @@ class Run:
         # The host calls of the level itself are not this run's business.
         self.add("host")
         self.add(tap)
-        self.add(f"frames {NEXT_FRAMES - 2}")
+        # Half a second after Next, before the loading screen's own ads come up.
+        self.add("frames 30")
         self.mark("screenshot", f"level{level}")
-        self.add("frames 1", f"expect scene {scene}", "frames 1", "expect scene Loading_Screen")
+        self.add(f"frames {NEXT_FRAMES - 31}", f"expect scene {scene}", "frames 1", "expect scene Loading_Screen")
         self.host_calls(f"loading after level {level}", ["hideBanner", "showRectangleBanner 4"])
         self.add(f"frames {LOADING_FRAMES - 2}", "expect scene Loading_Screen")
         if not last:
@@ -521,6 +522,41 @@ def options(size):
     return ["--size", size]
 
 
+def play_window(run, shots):
+    """Plays the window test in a fresh data folder and checks that every
+    level's last frame was saved, each a picture of its own."""
+    window = WindowScript(run)
+    lines = window.translate()
+    with tempfile.TemporaryDirectory() as work:
+        shots = shots or work
+        os.makedirs(shots, exist_ok=True)
+        script = os.path.join(work, "whole-game.window")
+        write([line if not line.startswith("screenshot ") else f"screenshot {os.path.join(shots, line.split()[1])}"
+               for line in lines], script)
+        env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"), SDL_VIDEODRIVER="offscreen",
+                   SDL_AUDIODRIVER="dummy")
+        done = subprocess.run([run.cradle, "--window-test", script, "--size", run.size,
+                               "--store", os.path.join(work, "store.json")], env=env, capture_output=True, text=True)
+        if done.returncode != 0:
+            print(done.stderr, file=sys.stderr)
+            print(f"FAIL: the window run ended with exit status {done.returncode}", file=sys.stderr)
+            return 1
+        seen = {}
+        for shot in window.shots:
+            path = os.path.join(shots, shot + ".png")
+            if not os.path.exists(path):
+                print(f"FAIL: no screenshot {path}", file=sys.stderr)
+                return 1
+            with open(path, "rb") as f:
+                picture = f.read()
+            if picture in seen:
+                print(f"FAIL: {shot} shows the same picture as {seen[picture]}", file=sys.stderr)
+                return 1
+            seen[picture] = shot
+        print(f"ok: the whole game in a {run.size} window, {len(window.shots)} screenshots in {shots}")
+    return 0
+
+
 def write(lines, path):
     text = "\n".join(lines) + "\n"
     if path in (None, "-"):
@@ -532,7 +568,7 @@ def write(lines, path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("mode", choices=["script", "window", "options", "play"])
+    parser.add_argument("mode", choices=["script", "window", "options", "play", "play-window"])
     parser.add_argument("--size", default="1920x1080")
     parser.add_argument("--rounds", type=int, default=1)
     parser.add_argument("-o", "--output")
@@ -546,6 +582,8 @@ def main():
         write(headless_script(run), a.output)
     elif a.mode == "window":
         write(WindowScript(run).translate(), a.output)
+    elif a.mode == "play-window":
+        return play_window(run, a.output)
     else:
         with tempfile.TemporaryDirectory() as work:
             script = os.path.join(work, f"whole-game-{a.size}.script")
