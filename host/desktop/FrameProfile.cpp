@@ -1,6 +1,9 @@
 #include "host/desktop/FrameProfile.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <ctime>
 
 #include <cstdio>
 #include <ostream>
@@ -22,6 +25,7 @@ void FrameProfile::addFrame(double updateSeconds, double drawSeconds, const std:
         if (heldUpdate + heldDraw > visit.busiest()) {
             visit.busiestUpdate = heldUpdate;
             visit.busiestDraw = heldDraw;
+            visit.busiestFrame = visit.frames;
         }
     }
     held = true;
@@ -34,9 +38,10 @@ void FrameProfile::report(std::ostream& out) const {
     size_t next = 0;
     for (size_t i = 0; i < visitList.size(); ++i) {
         const Visit& v = visitList[i];
-        std::snprintf(line, sizeof line, "profile scene %s frames %lld busiest %.1f us (update %.1f us, draw %.1f us)\n",
+        std::snprintf(line, sizeof line,
+                      "profile scene %s frames %lld busiest %.1f us (update %.1f us, draw %.1f us) at frame %lld\n",
                       v.scene.empty() ? "none" : v.scene.c_str(), v.frames, v.busiest() * 1e6,
-                      v.busiestUpdate * 1e6, v.busiestDraw * 1e6);
+                      v.busiestUpdate * 1e6, v.busiestDraw * 1e6, v.busiestFrame);
         out << line;
         if (next < switchList.size() && i + 1 < visitList.size()) {
             const Switch& s = switchList[next++];
@@ -45,8 +50,23 @@ void FrameProfile::report(std::ostream& out) const {
             out << line;
         }
     }
-    std::snprintf(line, sizeof line, "profile memory peak %ld KB\n", peakMemoryKb());
+    std::snprintf(line, sizeof line, "profile memory peak %ld KB now %ld KB\n", peakMemoryKb(), currentMemoryKb());
     out << line << std::flush;
+}
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+long currentMemoryKb() {
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return -1;
+    int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+    std::fclose(statm);
+    return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 
 long peakMemoryKb() {

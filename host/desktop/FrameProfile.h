@@ -4,6 +4,7 @@
 // draw batches, which a NullRenderer does by the same rule as the drawing
 // back end), and the time of each switch from one scene to the next; at the
 // end, the process's peak memory. Printed on stderr when the run ends.
+// Times are the main thread's CPU time.
 //
 // A switch is the two frames it takes: the one in which the old scene
 // builds the new one (the loading screen's last frame, a level map tap's
@@ -15,7 +16,7 @@
 
 class FrameProfile {
 public:
-    // One frame: its update and draw-batch times, and the scene running after it.
+    // One frame: its update and draw-batch CPU times, and the scene running after it.
     void addFrame(double updateSeconds, double drawSeconds, const std::string& scene);
     void report(std::ostream& out) const;
 
@@ -23,6 +24,7 @@ public:
         std::string scene;
         long long frames = 0;
         double busiestUpdate = 0, busiestDraw = 0;  // of the busiest frame, seconds
+        long long busiestFrame = 0;                 // counted from the visit's first frame
         double busiest() const { return busiestUpdate + busiestDraw; }
     };
     struct Switch {
@@ -40,5 +42,9 @@ private:
     double heldUpdate = 0, heldDraw = 0;
 };
 
-// The process's peak resident memory so far, in KB.
+// The CPU time this thread has used, in seconds: what a frame costs, without
+// the time the machine gave to other work meanwhile.
+double threadCpuSeconds();
+// The process's peak resident memory so far, and what it holds now, in KB.
 long peakMemoryKb();
+long currentMemoryKb();

@@ -340,19 +340,16 @@ void HeadlessRunner::advanceFrames(long long count) {
 // Each frame as the window draws it, but into a renderer that only builds
 // the draw batches: the frame's CPU work without the pixels.
 void HeadlessRunner::profileFrames(long long count) {
-    using Clock = std::chrono::steady_clock;
     Director* director = Director::getInstance();
     for (long long i = 0; i < count; ++i) {
-        auto start = Clock::now();
+        double start = threadCpuSeconds();
         director->mainLoop(kFrameSeconds);
-        auto updated = Clock::now();
+        double updated = threadCpuSeconds();
         profileBatches.reset();
         director->drawScene(profileBatches);
-        auto drawn = Clock::now();
+        double drawn = threadCpuSeconds();
         ++framesPlayed;
-        profile.addFrame(std::chrono::duration<double>(updated - start).count(),
-                         std::chrono::duration<double>(drawn - updated).count(),
-                         scene_queries::sceneLayerName(runningScene()));
+        profile.addFrame(updated - start, drawn - updated, scene_queries::sceneLayerName(runningScene()));
     }
 }
 
