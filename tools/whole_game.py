@@ -7,10 +7,15 @@ game as a child plays it: the title screen's Play, the level map, level 1's
 picture, every level to its pulsing Next, each loading screen with its
 interstitial, and after level 9 back to level 1.
 
-    whole_game.py script --size WxH [--rounds N] [-o FILE]   the headless script
-    whole_game.py window --size WxH [-o FILE]                the same run as a window test
-    whole_game.py options --size WxH                         the command-line options the runs need
-    whole_game.py play --size WxH --cradle BINARY            writes the script and plays it (the e2e test)
+    whole_game.py script --size WxH --cradle BINARY [--rounds N] [-o FILE]   the headless script
+    whole_game.py play --size WxH --cradle BINARY                  writes it and plays it (the e2e test)
+    whole_game.py window --size WxH --cradle BINARY [-o FILE]      the same run as a window test
+    whole_game.py play-window --size WxH --cradle BINARY [-o DIR]  plays that in a window, screenshots in DIR
+    whole_game.py options --size WxH                               the options the headless run needs
+
+The game binary tells the tool where the shared random generator stands at
+the start of each level script's own run (docs/automation-guide.md, "The
+whole game").
 
 Between two levels the tool writes the loading screen itself, frame by
 frame: the level stays 60 frames after Next, the loading screen lives 360,
@@ -20,8 +25,9 @@ loading screen and the store at the start and at the end are checked.
 
 The window test (host/desktop/WindowTest.h) is the same run with the same
 frames on a fixed 1/60 s clock: touches become mouse events in window
-pixels, each interstitial is closed with its close control as a player
-would, and the last frame of every level is saved as a screenshot.
+pixels, each interstitial and rewarded video is closed with its close
+control as a player would, and the last frame of every level is saved as a
+screenshot.
 """
 import argparse
 import os
@@ -47,33 +53,33 @@ LEVELS = [
 ]
 
 
-# What start-up writes on the first start; the levels add nothing to it.
+# What start-up writes on the first start.
 STORE_AT_START = [
     "AdScaleRatio 1",
     "IsFirstTime true",
 ] + sorted(f"WatchAdLevel{n} false" for n in range(1, 11)) + [
     "isAdLoaded false",
 ]
-# Keys a level writes, as they stand after its script: (level, key, value).
-# The playroom's three areas are opened with a watched video each; the
-# reward flag is consumed each time.
-STORE_WRITTEN_BY_LEVELS = [
-    (8, "WatchAdLevel1", "true"),
-    (8, "WatchAdLevel2", "true"),
-    (8, "WatchAdLevel3", "true"),
-    (8, "WatchAdShowSuccessFully", "false"),
-]
+# The only keys a level writes, as they stand after it: the playroom's three
+# areas are opened with a watched video each, and the reward flag it is told
+# by is consumed each time.
+STORE_WRITTEN_BY_LEVELS = {
+    "WatchAdLevel1": "true",
+    "WatchAdLevel2": "true",
+    "WatchAdLevel3": "true",
+    "WatchAdShowSuccessFully": "false",
+}
 
 # Frames between the up of Next and the loading screen (the panel's 1.0 s
 # delay), and the loading screen's life (its 6.0 s bar).
 NEXT_FRAMES = 60
+LOADING_FRAMES = 360
 # The window run shows every 8th frame (7.5 a second of game time): Mesa's
 # software renderer would take far longer to draw every one.
 DRAW_EVERY = 8
-# The desktop host's rewarded video, on the window test's fixed clock.
-# (with a few frames to spare for the reward's report from its own thread).
+# The desktop host's rewarded video (5 s) on the window test's fixed clock,
+# with a few frames to spare for the reward's report from its own thread.
 REWARDED_VIDEO_FRAMES = 310
-LOADING_FRAMES = 360
 
 
 def parse_size(text):
@@ -299,10 +305,9 @@ class Run:
                 last = round_number == self.rounds and level == 9
                 self.play_level(level, scene, round_number, last)
 
-        written = {key: value for _, key, value in STORE_WRITTEN_BY_LEVELS}
-        at_start = dict(line.split(" ", 1) for line in STORE_AT_START)
-        at_start.update(written)
-        self.store("store at the end", [f"{k} {v}" for k, v in sorted(at_start.items())])
+        at_end = dict(line.split(" ", 1) for line in STORE_AT_START)
+        at_end.update(STORE_WRITTEN_BY_LEVELS)
+        self.store("store at the end", [f"{k} {v}" for k, v in sorted(at_end.items())])
         return self
 
     def play_level(self, level, scene, round_number, last):
