@@ -76,6 +76,11 @@ int WindowHost::run() {
             return 2;
         }
         host.setEventHook([this](const std::string& command) { recorder->hostEvent(command); });
+    } else if (test) {
+        // A hook makes the host wait for a video's reward report, so that it
+        // lands between two frames: a window test then plays the same way
+        // however loaded the machine is.
+        host.setEventHook([](const std::string&) {});
     }
     if (!prepareFolders() || !openWindow()) return 2;
     startSound();
