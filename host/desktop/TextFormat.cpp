@@ -35,3 +35,9 @@ std::optional<unsigned long long> parseRandomState(std::string_view text) {
     if (text.empty() || problem != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
+
+std::string oneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) line += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+    return line;
+}
