@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/platform/SdlInput.h"
 #include "game/shell/AppDelegate.h"
@@ -61,6 +63,7 @@ private:
     // One pass of the game's main loop, counted by the recording.
     void runGameFrame(double dt);
 
+    std::optional<std::pair<int, int>> adCloseInWindow() const;
     void drawFrame();
     void saveShownFrame(const std::string& path);
     void passOnLogAndHostCalls();
