@@ -324,7 +324,7 @@ bool SdlRenderer::saveScreenshot(const std::string& pngPath) {
         }
     }
     pushTarget(screenshotTarget, w, h, director->getContentScale());
-    clear({0, 0, 0, 1});
+    clear(director->getClearColor());
     director->drawScene(*this);
     std::vector<uint8_t> rgba;
     bool ok = readPixels(rgba, w, h);

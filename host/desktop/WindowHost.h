@@ -2,7 +2,8 @@
 // The game in a window: real frame times, the mouse as the finger, Esc and
 // Backspace as the back key, real sound, the player's data folder, and the
 // desktop host's overlays (banners, ads, notices) drawn over the game and
-// served first with the mouse. F12 saves a screenshot of what is shown.
+// served first with the mouse. F12 saves a screenshot of what is shown; F11
+// and Alt+Enter switch between the window and desktop fullscreen.
 //
 // Resizing refits the director (frame size and design resolution), so the
 // picture fills the new shape and clicks land where they are drawn; layers
@@ -22,6 +23,9 @@
 union SDL_Event;
 class OverlayPainter;
 class WindowTest;
+
+// F11, or Enter with either Alt key held: the fullscreen toggle.
+bool isFullscreenKey(int32_t key, uint16_t modifiers);
 
 class WindowHost {
 public:
@@ -52,6 +56,8 @@ private:
     void handleKey(const SDL_Event& e);
     void enterBackground();
     void enterForeground();
+    void toggleFullscreen();
+    void setWindowIcon();
     // Follows the drawable's size; refits the design area once the game runs.
     void followWindowSize();
 

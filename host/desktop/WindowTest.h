@@ -5,7 +5,7 @@
 // the overlays, then the engine's input. One command a line, `#` comments:
 //
 //   click X Y           left button down at window pixel (X, Y), up a frame later
-//   key NAME            escape, backspace or f12: pressed, released a frame later
+//   key NAME            escape, backspace, f11 or f12: pressed, released a frame later
 //   wait S              lets S seconds of frame time pass
 //   window EVENT        minimized, restored, hidden, shown or close, as the window system sends it
 //   resize W H          resizes the window
