@@ -275,10 +275,13 @@ void WindowHost::handleKey(const SDL_Event& e) {
 void WindowHost::toggleFullscreen() {
     SDL_Window* window = eng::RenderDevice::instance().getWindow();
     bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
     if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         err << "cradle: cannot " << (full ? "leave" : "enter") << " fullscreen: " << SDL_GetError() << '\n';
         return;
     }
+    // Not every video driver gives the window its old size back by itself.
+    if (full && windowedWidth > 0 && windowedHeight > 0) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
     followWindowSize();
 }
 

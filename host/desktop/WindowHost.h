@@ -84,6 +84,7 @@ private:
     bool inBackground = false;
     int drawableWidth = 0, drawableHeight = 0;
     int windowWidth = 0, windowHeight = 0;
+    int windowedWidth = 0, windowedHeight = 0;  // the window's size before fullscreen
     Owner pressOwner = Owner::None;
     Owner backKeyOwner = Owner::None;
     std::string screenshotRequest;  // saved with the next drawn frame
