@@ -653,7 +653,7 @@ def _tool_on_a_cord(look, w, h, tip):
     colour = pictures.average_colour(look) or (120, 120, 140)
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    t = max(4, side // 6)
+    t = max(6, side // 4)
     if w >= h:
         d.rounded_rectangle([side // 2, h // 2 - t // 2, w - 1, h // 2 + t // 2], t // 2,
                             fill=colours.scale(colour, 0.8) + (255,))
