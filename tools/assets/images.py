@@ -409,10 +409,11 @@ def _friendly_face(c, cx, cy, r, draw_hair=True):
 
 def shape_person(c):
     """A smiling figure in a dress, arms at her sides; eyes at 30 % of the
-    height from the top, where the game's blink and face layers sit."""
+    height from the top (or `eyes=FRACTION`), where the game's blink and
+    face layers sit."""
     w, h = c.w, c.h
     r = min(w * 0.3, h * 0.12)
-    cy = h * 0.3 - r * 0.08
+    cy = h * float(c.opts.get("eyes", 0.3)) - r * 0.08
     dress, edge = c.fill, c.edge
     neck = cy + r * 0.95
     for side in (-1, 1):  # arms
@@ -638,7 +639,8 @@ def _with_picture(name, w, h, shape, rgba, look, opts):
     if max(w, h) > longest * min(w, h) and not look.startswith("@"):
         return _tool_on_a_cord(look, w, h, opts.get("tip"))
     hue = colours.name_hash(name, "hue")[0] / 255 if opts.get("hue") == "name" else 0.0
-    return pictures.picture(look, w, h, rgba, pattern=pictures.resolve_pattern(opts), hue=hue)
+    return pictures.picture(look, w, h, rgba, pattern=pictures.resolve_pattern(opts), hue=hue,
+                            fill=float(opts.get("fill", 1.0)), at=opts.get("at", "middle"))
 
 
 def _tool_on_a_cord(look, w, h, tip):

@@ -66,7 +66,7 @@ def _hue_shift(img, turn):
     return Image.merge("RGBA", (*rgb.split(), a))
 
 
-def emoji(text, w, h, fill=1.0, hue=0.0):
+def emoji(text, w, h, fill=1.0, hue=0.0, at="middle"):
     """The emoji fitted to w x h: kept in shape up to a 1.4 stretch, turned
     to lie along a long box when it is drawn on a slant."""
     g = _glyph(text)
@@ -86,7 +86,8 @@ def emoji(text, w, h, fill=1.0, hue=0.0):
     sw, sh = min(bw, sw * 1.4), min(bh, sh * 1.4)
     pic = g.resize((max(1, round(sw)), max(1, round(sh))), Image.Resampling.LANCZOS)
     out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    out.alpha_composite(pic, ((w - pic.width) // 2, (h - pic.height) // 2))
+    y = {"middle": (h - pic.height) // 2, "bottom": h - pic.height, "top": 0}[at]
+    out.alpha_composite(pic, ((w - pic.width) // 2, y))
     return out
 
 
@@ -305,7 +306,44 @@ DRAWINGS = {"bed": draw_bed, "chair": draw_chair, "glass": draw_glass, "towel": 
             "lamp": draw_lamp, "pacifier": draw_pacifier, "clock": draw_clock}
 
 
-def picture(look, w, h, colour, pattern=None, hue=0.0):
+def draw_beads(w, h, colour):
+    """A necklace: beads along a smile-shaped string."""
+    img, d = _canvas(w, h)
+    W, H = w * SS, h * SS
+    r = min(H * 0.16, W * 0.05)
+    c = colour[:3]
+    n = 13
+    for k in range(n):
+        t = k / (n - 1)
+        x = r + t * (W - 2 * r)
+        y = r + (H - 2.2 * r) * (1 - (2 * t - 1) ** 2)
+        d.ellipse([x - r, y - r, x + r, y + r], fill=_shade(c, 0.7))
+        d.ellipse([x - r * 0.8, y - r * 0.8, x + r * 0.8, y + r * 0.8], fill=c + (255,))
+        d.ellipse([x - r * 0.45, y - r * 0.6, x - r * 0.05, y - r * 0.2], fill=(255, 255, 255, 200))
+    return _done(img, w, h)
+
+
+def draw_brows(w, h, colour):
+    img, d = _canvas(w, h)
+    W, H = w * SS, h * SS
+    for x0 in (0.04, 0.58):
+        d.arc([W * x0, H * 0.25, W * (x0 + 0.38), H * 1.4], 200, 340, fill=colour[:3] + (255,),
+              width=max(3, int(H * 0.16)))
+    return _done(img, w, h)
+
+
+def draw_cheeks(w, h, colour):
+    img, d = _canvas(w, h)
+    W, H = w * SS, h * SS
+    for x0 in (0.0, 0.68):
+        d.ellipse([W * x0, H * 0.2, W * (x0 + 0.32), H * 0.8], fill=colour[:3] + (150,))
+    return _done(img, w, h)
+
+
+DRAWINGS.update({"beads": draw_beads, "brows": draw_brows, "cheeks": draw_cheeks})
+
+
+def picture(look, w, h, colour, pattern=None, hue=0.0, fill=1.0, at="middle"):
     """The picture of `look` (an emoji or '@drawing') filling w x h, or None."""
     if look.startswith("@"):
         what = look[1:]
@@ -316,7 +354,7 @@ def picture(look, w, h, colour, pattern=None, hue=0.0):
         if what in DRAWINGS:
             return DRAWINGS[what](w, h, colour)
         raise ValueError(f"unknown drawing '{what}' (known: {', '.join(sorted(set(SIGNS) | set(DRAWINGS)))})")
-    return emoji(look, w, h, hue=hue)
+    return emoji(look, w, h, fill=fill, hue=hue, at=at)
 
 
 def hue_of(name_hash_byte):
