@@ -454,10 +454,7 @@ def shape_net(c):
         c.draw.line([(x, 0), (x, c.h - 1)], fill=c.fill, width=ew)
     for y in range(step, c.h - 1, step):
         c.draw.line([(0, y), (c.w - 1, y)], fill=c.fill, width=ew)
-    # A solid plate behind the label so it reads over the mesh.
-    box = c.inset_box(0.6, 0.18)
-    c.draw.rounded_rectangle(box, r, fill=c.fill, outline=c.edge, width=ew)
-    return box
+    return c.inset_box(0.6, 0.18)
 
 
 SHAPES = {
