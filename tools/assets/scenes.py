@@ -129,8 +129,7 @@ def sea(w, h, top, rng):
 
 def land(w, h, top, rng):
     """The level map: sky, hills, a path along the levels and trees."""
-    img = Image.new("RGB", (w, h))
-    img.paste(_gradient(w, h, (120, 195, 250), (205, 238, 255), 0, int(h * 0.55)), (0, 0))
+    img = _gradient(w, h, (120, 195, 250), (205, 238, 255), 0, h)
     d = ImageDraw.Draw(img, "RGBA")
     for k in range(max(2, w // 420)):
         _cloud(d, 150 + k * 420 + rng.uniform(-60, 60), rng.uniform(50, 150), rng.uniform(30, 45),

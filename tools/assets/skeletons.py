@@ -141,10 +141,10 @@ def _mother():
             "body": {"rotate": _keys("rotate", (0, 0), (1.5, 3), (3.0, 0))},
             "head": {"rotate": _keys("rotate", (0, -4), (1.5, 5), (3.0, -4))},
             "eyes": {"scale": _keys("scale", (0, 1, 1), (2.5, 1, 1), (2.6, 1, 0.1), (2.7, 1, 1), (3.0, 1, 1))},
-            "arm_l": {"rotate": _keys("rotate", (0, 0), (1.5, 12), (3.0, 0))},
-            # A wave of the right hand.
-            "arm_r": {"rotate": _keys("rotate", (0, 0), (0.5, -150), (0.8, -125), (1.1, -150), (1.4, -125),
-                                      (1.7, -150), (2.2, 0), (3.0, 0))},
+            # A wave of the hand on the screen's side (she stands at its right edge).
+            "arm_l": {"rotate": _keys("rotate", (0, 0), (0.5, 150), (0.8, 125), (1.1, 150), (1.4, 125),
+                                      (1.7, 150), (2.2, 0), (3.0, 0))},
+            "arm_r": {"rotate": _keys("rotate", (0, 0), (1.5, -12), (3.0, 0))},
         }},
     }
     return bones, parts, animations
