@@ -18,7 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture2D.h"
-#include "engine/render/NullRenderer.h"
+#include "engine/render/null/NullRenderer.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/ParticleSystem.h"
 

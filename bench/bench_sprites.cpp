@@ -38,8 +38,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture2D.h"
-#include "engine/render/RenderDevice.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/sdl/RenderDevice.h"
+#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/widgets/RenderTexture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/Director.h"
-#include "engine/render/RenderDevice.h"
+#include "engine/render/sdl/RenderDevice.h"
 #include "engine/services/Log.h"
 
 int main(int argc, char** argv) {

@@ -6,6 +6,8 @@
 // freed when the pool drains at the end of the frame. Removing a node hands
 // its parent's reference back to the pool instead of freeing it, so a node
 // removed inside its own callback stays alive until the frame is over.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -16,7 +18,7 @@ class Ref {
 public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
-    virtual ~Ref() = default;
+    virtual ~Ref() { --liveObjects; }
 
     void retain() { ++refCount; }
     void release();
@@ -24,11 +26,16 @@ public:
     Ref* autorelease();
     uint32_t getReferenceCount() const { return refCount; }
 
+    // Engine objects alive in the process: what tests and benchmarks watch
+    // to show that a long session does not pile up nodes or textures.
+    static size_t liveCount() { return liveObjects.load(std::memory_order_relaxed); }
+
 protected:
-    Ref() = default;
+    Ref() { ++liveObjects; }
 
 private:
     uint32_t refCount = 1;
+    static inline std::atomic<size_t> liveObjects{0};
 };
 
 class AutoreleasePool {

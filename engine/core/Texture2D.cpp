@@ -1,52 +1,17 @@
 #include "engine/core/Texture2D.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <algorithm>
 
-#include <cstdio>
-#include <fstream>
-#include <vector>
-
+#include "engine/core/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 
 namespace eng {
-namespace {
-
-// A PNG's size sits in its IHDR chunk, right after the signature.
-bool readPngSize(const std::string& path, int& w, int& h) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[24];
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(signature, signature + 8, head) || std::string(head + 12, head + 16) != "IHDR") return false;
-    auto be32 = [&](int at) {
-        return static_cast<int>((uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) |
-                                (uint32_t(head[at + 2]) << 8) | uint32_t(head[at + 3]));
-    };
-    w = be32(16);
-    h = be32(20);
-    return w > 0 && h > 0;
-}
-
-SDL_Surface* toRgba(SDL_Surface* surface) {
-    if (!surface) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(surface);
-    return rgba;
-}
-
-}  // namespace
 
 Texture2D* Texture2D::createFromFile(const std::string& fullPath, const std::string& name) {
     int w = 0, h = 0;
-    if (!readPngSize(fullPath, w, h)) {
-        SDL_Surface* probe = IMG_Load(fullPath.c_str());
-        if (!probe) return nullptr;
-        w = probe->w;
-        h = probe->h;
-        SDL_FreeSurface(probe);
-    }
+    if (!Image::readSize(fullPath, w, h)) return nullptr;
     auto* t = new Texture2D();
     t->autorelease();
     t->name = name;
@@ -66,7 +31,17 @@ Texture2D* Texture2D::createPlaceholder(const std::string& name, int w, int h) {
     return t;
 }
 
-Texture2D* Texture2D::createWithBackend(int w, int h, std::shared_ptr<void> backendTexture) {
+Texture2D* Texture2D::createWithImage(const std::string& name, Image pixels) {
+    auto* t = new Texture2D();
+    t->autorelease();
+    t->name = name;
+    t->width = std::max(1, pixels.width);
+    t->height = std::max(1, pixels.height);
+    t->image = std::make_shared<const Image>(std::move(pixels));
+    return t;
+}
+
+Texture2D* Texture2D::createWithBackend(int w, int h, std::shared_ptr<BackendTexture> backendTexture) {
     auto* t = new Texture2D();
     t->autorelease();
     t->width = w;
@@ -75,21 +50,21 @@ Texture2D* Texture2D::createWithBackend(int w, int h, std::shared_ptr<void> back
     return t;
 }
 
-SDL_Surface* Texture2D::decode() const {
+Image Texture2D::decode() const {
+    if (image) return *image;
     if (!placeholder) {
-        if (path.empty()) return nullptr;
-        SDL_Surface* s = toRgba(IMG_Load(path.c_str()));
-        if (!s) log("cannot decode image %s: %s", path.c_str(), IMG_GetError());
-        return s;
+        if (path.empty()) return {};
+        std::string error;
+        Image image = Image::load(path, &error);
+        if (image.empty()) log("cannot decode image %s: %s", path.c_str(), error.c_str());
+        return image;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
-    if (!s) return nullptr;
+    Image image = Image::blank(width, height);
     // Magenta and white squares: impossible to mistake for real art.
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < width; ++x) row[x] = ((x / 8 + y / 8) % 2) ? 0xFFFFFFFFu : 0xFFFF00FFu;
-    }
-    return s;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.set(x, y, ((x / 8 + y / 8) % 2) ? Color4B{255, 255, 255, 255} : Color4B{255, 0, 255, 255});
+    return image;
 }
 
 TextureCache& TextureCache::instance() {

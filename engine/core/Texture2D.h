@@ -9,9 +9,10 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 
-struct SDL_Surface;
-
 namespace eng {
+
+class BackendTexture;
+struct Image;
 
 class Texture2D : public Ref {
 public:
@@ -22,8 +23,10 @@ public:
     // A texture that draws as a checkered placeholder of the given size.
     static Texture2D* createPlaceholder(const std::string& name, int width = kPlaceholderSize,
                                         int height = kPlaceholderSize);
+    // A texture of pixels already decoded (a picture made in memory).
+    static Texture2D* createWithImage(const std::string& name, Image image);
     // A texture whose pixels the render back end owns (a render target).
-    static Texture2D* createWithBackend(int width, int height, std::shared_ptr<void> backendTexture);
+    static Texture2D* createWithBackend(int width, int height, std::shared_ptr<BackendTexture> backendTexture);
 
     int getPixelsWide() const { return width; }
     int getPixelsHigh() const { return height; }
@@ -32,21 +35,25 @@ public:
     const std::string& getName() const { return name; }
     const std::string& getPath() const { return path; }
     bool isPlaceholder() const { return placeholder; }
+    // Whether decode() has pixels to give (not so for a render target).
+    bool canDecode() const { return !path.empty() || placeholder || image; }
 
-    // Decodes the pixels as RGBA (caller frees with SDL_FreeSurface); null on
-    // failure. Placeholders produce their checker pattern.
-    SDL_Surface* decode() const;
+    // Decodes the pixels; an empty image on failure (logged). Placeholders
+    // produce their checker pattern.
+    Image decode() const;
 
-    // The back end's uploaded copy; set by the renderer on first use.
-    void* getBackendTexture() const { return backend.get(); }
-    void setBackendTexture(std::shared_ptr<void> t) { backend = std::move(t); }
+    // The back end's copy (uploaded on first use, or the render target whose
+    // pixels live only there).
+    BackendTexture* getBackendTexture() const { return backend.get(); }
+    void setBackendTexture(std::shared_ptr<BackendTexture> t) { backend = std::move(t); }
 
 private:
     Texture2D() = default;
     std::string name, path;
     int width = 0, height = 0;
     bool placeholder = false;
-    std::shared_ptr<void> backend;
+    std::shared_ptr<const Image> image;
+    std::shared_ptr<BackendTexture> backend;
 };
 
 // One texture per image name, shared by every sprite that shows it.

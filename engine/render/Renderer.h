@@ -2,19 +2,39 @@
 // What nodes draw into. Geometry arrives in world units with a texture and a
 // blend function; the back end batches consecutive geometry that shares both
 // and maps world units to the pixels of the current target.
+//
+// Back ends live beside this interface: render/sdl/ (SDL's OpenGL ES 2
+// renderer, in a window or headless on the offscreen driver) and
+// render/null/ (draws nothing; counts and keeps geometry). Render textures
+// reach whichever one draws them only through this interface.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Types.h"
 
 namespace eng {
 
+class Renderer;
 class Texture2D;
 
 struct Vertex {
     Vec2 position;  // world units
     Color4B color;
     Vec2 texCoord;  // 0..1 across the texture
+};
+
+// A back end's own copy of a texture's pixels: an uploaded image, or a
+// render target whose pixels live only there.
+class BackendTexture {
+public:
+    virtual ~BackendTexture() = default;
+    // The renderer it belongs to; null once that renderer is gone (the
+    // device closed), when the pixels have gone with it.
+    virtual Renderer* owner() const = 0;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
 };
 
 class Renderer {
@@ -31,13 +51,42 @@ public:
     virtual void pushClipRect(const Rect& /*worldRect*/) {}
     virtual void popClipRect() {}
 
+    // --- Drawing into textures ---------------------------------------------
+    // A renderer that only records geometry keeps these defaults: it makes
+    // no targets and reads nothing back.
+    //
+    // A transparent width x height picture this renderer can draw into; null
+    // (logged) when it cannot make one.
+    virtual std::shared_ptr<BackendTexture> createTarget(int /*width*/, int /*height*/) { return nullptr; }
+    // Draws into `target` (one pixel per unit, (0, 0) at its bottom-left)
+    // until the matching endTarget(); targets nest, each with its own clip
+    // rectangles. False (nothing changes) for a target of another renderer.
+    virtual bool beginTarget(BackendTexture& /*target*/) { return false; }
+    // Makes what was drawn final and goes back to the previous target.
+    virtual void endTarget() {}
+    // Fills the whole current target, ignoring clip rectangles; channels 0..1.
+    virtual void clear(const Color4F& /*color*/) {}
+    // Sends what is pending, so the current target's pixels are final.
+    virtual void flush() {}
+    // The current target's pixels as RGBA, row 0 at the top.
+    virtual bool readPixels(std::vector<uint8_t>& /*rgba*/, int& /*width*/, int& /*height*/) { return false; }
+
     // The renderer that Node::visit() with no arguments draws into (the one
     // a render texture's begin() has set up), if any.
     static Renderer* current() { return currentRenderer; }
     static void setCurrent(Renderer* r) { currentRenderer = r; }
 
+    // The renderer render textures are made with: the one chosen with
+    // useForRenderTextures(), otherwise the SDL device's (opened on first
+    // use, also headless). Null when the device cannot open (logged).
+    static Renderer* forRenderTextures();
+    // Chooses it (null goes back to the SDL device). The caller keeps the
+    // renderer alive while render textures draw with it.
+    static void useForRenderTextures(Renderer* r) { chosenForTextures = r; }
+
 private:
     static inline Renderer* currentRenderer = nullptr;
+    static inline Renderer* chosenForTextures = nullptr;
 };
 
 }  // namespace eng

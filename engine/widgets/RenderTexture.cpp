@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Image.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture2D.h"
-#include "engine/render/RenderDevice.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/Renderer.h"
 
 namespace eng {
 
@@ -21,7 +21,7 @@ void RenderTexture::initWithSize(int w, int h) {
     height = std::max(1, h);
     texture = Texture2D::createWithBackend(width, height, nullptr);
     texture->retain();
-    // Without a device (logged) the texture stays blank and draws nothing.
+    // Without a renderer (logged) the texture stays blank and draws nothing.
     ensureTarget();
     sprite = Sprite::createWithTexture(texture);
     anchorPoint = {0.5f, 0.5f};
@@ -35,20 +35,20 @@ RenderTexture::~RenderTexture() {
     if (texture) texture->release();
 }
 
-bool RenderTexture::ensureTarget() {
-    if (target && target->get()) return true;
-    RenderDevice& device = RenderDevice::instance();
-    if (!device.ensureOpen()) return false;
+Renderer* RenderTexture::ensureTarget() {
+    Renderer* renderer = Renderer::forRenderTextures();
+    if (!renderer) return nullptr;
+    if (target && target->owner() == renderer) return renderer;
     // A first use, or the device was reopened and the old pixels are gone.
-    target = device.getRenderer()->createTargetTexture(width, height);
+    target = renderer->createTarget(width, height);
     texture->setBackendTexture(target);
-    return target != nullptr;
+    return target ? renderer : nullptr;
 }
 
 void RenderTexture::begin() {
-    if (drawing || !ensureTarget()) return;
-    SdlRenderer* renderer = RenderDevice::instance().getRenderer();
-    renderer->pushTarget(target->get(), width, height, 1);
+    if (drawing) return;
+    Renderer* renderer = ensureTarget();
+    if (!renderer || !renderer->beginTarget(*target)) return;
     previousRenderer = Renderer::current();
     Renderer::setCurrent(renderer);
     drawing = true;
@@ -60,41 +60,44 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {
-    if (!ensureTarget()) return;
-    SdlRenderer* renderer = RenderDevice::instance().getRenderer();
     if (drawing) {
-        renderer->clear({r, g, b, a});
+        if (Renderer* renderer = target->owner()) renderer->clear({r, g, b, a});
         return;
     }
-    renderer->pushTarget(target->get(), width, height, 1);
+    Renderer* renderer = ensureTarget();
+    if (!renderer || !renderer->beginTarget(*target)) return;
     renderer->clear({r, g, b, a});
-    renderer->popTarget();
+    renderer->endTarget();
 }
 
 void RenderTexture::end() {
     if (!drawing) return;
     drawing = false;
-    if (SdlRenderer* renderer = RenderDevice::instance().getRenderer()) {
-        renderer->flush();
-        renderer->popTarget();
-    }
+    // The renderer that began it, unless it has gone meanwhile.
+    if (Renderer* renderer = target->owner()) renderer->endTarget();
     Renderer::setCurrent(previousRenderer);
     previousRenderer = nullptr;
 }
 
 bool RenderTexture::readPixels(std::vector<uint8_t>& rgba) {
-    if (!ensureTarget()) return false;
-    SdlRenderer* renderer = RenderDevice::instance().getRenderer();
-    renderer->pushTarget(target->get(), width, height, 1);
+    if (drawing) {
+        Renderer* renderer = target->owner();
+        int w = 0, h = 0;
+        return renderer && renderer->readPixels(rgba, w, h);
+    }
+    Renderer* renderer = ensureTarget();
+    if (!renderer || !renderer->beginTarget(*target)) return false;
     int w = 0, h = 0;
     bool ok = renderer->readPixels(rgba, w, h);
-    renderer->popTarget();
+    renderer->endTarget();
     return ok;
 }
 
 bool RenderTexture::saveToFile(const std::string& pngPath) {
-    std::vector<uint8_t> rgba;
-    return readPixels(rgba) && SdlRenderer::savePngWithoutAlpha(pngPath, rgba, width, height);
+    Image image;
+    image.width = width;
+    image.height = height;
+    return readPixels(image.rgba) && image.savePngWithoutAlpha(pngPath);
 }
 
 }  // namespace eng

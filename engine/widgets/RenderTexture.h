@@ -10,7 +10,10 @@
 // picture's size and a centred anchor). Erasing stamps (BlendFunc::ERASE)
 // cut transparent holes into it.
 //
-// The drawing device opens on the first render texture, also headless.
+// It draws with Renderer::forRenderTextures(), through the Renderer
+// interface only: the SDL device (opened on the first render texture, also
+// headless) or a renderer a host or test chose, such as the null one.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,15 +22,15 @@
 
 namespace eng {
 
+class BackendTexture;
 class Renderer;
-class SdlTextureHandle;
 class Sprite;
 class Texture2D;
 
 class RenderTexture : public Node {
 public:
-    // Opens the drawing device if needed. Without one (the reason is logged)
-    // the render texture stays blank and reads back nothing.
+    // Makes its target at once. Without a renderer for it (the reason is
+    // logged) the render texture stays blank and reads back nothing.
     static RenderTexture* create(int width, int height);
     ~RenderTexture() override;
 
@@ -56,12 +59,14 @@ protected:
     void initWithSize(int width, int height);
 
 private:
-    bool ensureTarget();
+    // The renderer holding this texture's pixels, making them first (or
+    // again, after the device reopened) if needed; null without one.
+    Renderer* ensureTarget();
 
     int width = 0, height = 0;
     Texture2D* texture = nullptr;
     Sprite* sprite = nullptr;
-    std::shared_ptr<SdlTextureHandle> target;
+    std::shared_ptr<BackendTexture> target;
     Renderer* previousRenderer = nullptr;
     bool drawing = false;
 };

@@ -3,7 +3,9 @@
 #include "engine/core/Director.h"
 #include "engine/services/Log.h"
 #include "game/baby/BabyCare.h"
+#include "game/baby/BabyPlaying.h"
 #include "game/baby/BabySleeping.h"
+#include "game/baby/Baby_Eating.h"
 #include "game/mother/Dressup.h"
 #include "game/mother/MommyCleaning.h"
 #include "game/mother/Mommy_Born.h"
@@ -27,6 +29,8 @@ Scene* sceneForLevel(int level) {
     case 4: return MommyCleaning::createScene();
     case 5: return Mommy_Born::createScene();
     case 6: return BabyCare::createScene();
+    case 7: return Baby_Eating::createScene();
+    case 8: return BabyPlaying::createScene();
     case 9: return BabySleeping::createScene();
     default: return nullptr;
     }

@@ -13,8 +13,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/sdl/SdlMixerBackend.h"
 #include "engine/core/Director.h"
-#include "engine/render/RenderDevice.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/core/Image.h"
+#include "engine/render/sdl/RenderDevice.h"
+#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
@@ -343,9 +344,8 @@ void WindowHost::drawFrame() {
 // What the window shows, overlays included; read before the frame is presented.
 void WindowHost::saveShownFrame(const std::string& path) {
     eng::SdlRenderer* renderer = eng::RenderDevice::instance().getRenderer();
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
-    if (renderer->readPixels(rgba, w, h) && eng::SdlRenderer::savePngWithoutAlpha(path, rgba, w, h)) {
+    eng::Image shown;
+    if (renderer->readPixels(shown.rgba, shown.width, shown.height) && shown.savePngWithoutAlpha(path)) {
         out << "screenshot: " << path << '\n' << std::flush;
     } else {
         err << "cradle: cannot save the screenshot " << path << '\n';

@@ -68,6 +68,19 @@ std::string parse(const std::string& line, WindowTestCommand& c) {
         c.kind = Kind::Click;
         return numbers(2, "click X Y");
     }
+    if (verb == "drag") {
+        c.kind = Kind::Drag;
+        const char* usage = "usage: drag X1 Y1 X2 Y2 MOVES";
+        if (w.size() != 6) return usage;
+        double* into[4] = {&c.x, &c.y, &c.x2, &c.y2};
+        for (size_t i = 1; i <= 5; ++i) {
+            auto n = parseNumber(w[i]);
+            if (!n || *n < 0) return "\"" + w[i] + "\" is not a number of 0 or more; " + usage;
+            if (i <= 4) *into[i - 1] = *n;
+            else c.moves = static_cast<int>(*n);
+        }
+        return c.moves >= 1 ? "" : std::string("MOVES must be 1 or more; ") + usage;
+    }
     if (verb == "resize") {
         c.kind = Kind::Resize;
         return numbers(2, "resize WIDTH HEIGHT");
@@ -197,6 +210,11 @@ void WindowTest::run(const WindowTestCommand& c, std::ostream& out, std::ostream
         waitsForFrame = true;
         break;
     }
+    case Kind::Drag:
+        push(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.x), static_cast<int>(c.y));
+        continueDrag(c, 1);
+        waitsForFrame = true;
+        break;
     case Kind::Key: {
         SDL_Keycode key = kKeys.at(c.text);
         pushKey(SDL_KEYDOWN, key);
@@ -276,6 +294,29 @@ void WindowTest::push(uint32_t type, int x, int y) {
     e.button.x = x;
     e.button.y = y;
     SDL_PushEvent(&e);
+}
+
+void WindowTest::pushMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.timestamp = SDL_GetTicks();
+    e.motion.windowID = hooks.windowId;
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+}
+
+void WindowTest::continueDrag(const WindowTestCommand& c, int i) {
+    pending = [this, c, i] {
+        if (i > c.moves) {
+            push(SDL_MOUSEBUTTONUP, static_cast<int>(c.x2), static_cast<int>(c.y2));
+            return;
+        }
+        double t = static_cast<double>(i) / c.moves;
+        pushMotion(static_cast<int>(c.x + (c.x2 - c.x) * t), static_cast<int>(c.y + (c.y2 - c.y) * t));
+        continueDrag(c, i + 1);
+    };
 }
 
 void WindowTest::pushKey(uint32_t type, int key) {

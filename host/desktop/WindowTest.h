@@ -5,6 +5,7 @@
 // the overlays, then the engine's input. One command a line, `#` comments:
 //
 //   click X Y           left button down at window pixel (X, Y), up a frame later
+//   drag X1 Y1 X2 Y2 N  left button down at (X1, Y1), N moves one a frame to (X2, Y2), up there
 //   key NAME            escape, backspace, f11 or f12: pressed, released a frame later
 //   wait S              lets S seconds of frame time pass
 //   window EVENT        minimized, restored, hidden, shown or close, as the window system sends it
@@ -29,12 +30,14 @@
 
 struct WindowTestCommand {
     enum Kind {
-        Click, Key, Wait, Window, Resize, Host, HostCalls, Screenshot, ExpectScene, ExpectStore, ExpectAnimating, Quit
+        Click, Drag, Key, Wait, Window, Resize, Host, HostCalls, Screenshot, ExpectScene, ExpectStore, ExpectAnimating, Quit
     };
     Kind kind = Quit;
     int line = 0;
     std::string source;
-    double x = 0, y = 0;  // click position, resize size, wait seconds (x)
+    double x = 0, y = 0;  // click position, resize size, wait seconds (x), drag start
+    double x2 = 0, y2 = 0;  // drag end
+    int moves = 0;          // drag moves
     std::string text;     // key, window event, host method, file, scene, store key
     std::string value;    // host argument, expected store value, true/false
 };
@@ -63,6 +66,9 @@ private:
     void run(const WindowTestCommand& c, std::ostream& out, std::ostream& err);
     void fail(const WindowTestCommand& c, const std::string& why, std::ostream& err);
     void push(uint32_t type, int x, int y);
+    void pushMotion(int x, int y);
+    // Leaves move `i` of a drag (or, after the last, the release) for the next frame.
+    void continueDrag(const WindowTestCommand& c, int i);
     void pushKey(uint32_t type, int key);
     void pushWindowEvent(uint8_t event);
 

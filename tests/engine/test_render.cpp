@@ -17,13 +17,14 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/core/Image.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture2D.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/render/RenderDevice.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/null/NullRenderer.h"
+#include "engine/render/sdl/RenderDevice.h"
+#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/widgets/RenderTexture.h"
 
 using namespace eng;
@@ -37,16 +38,6 @@ constexpr Color4B kGreen{0, 200, 0, 255};
 constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr Color4B kClear{0, 0, 0, 0};
 constexpr Color4B kBlack{0, 0, 0, 255};
-
-struct Image {
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    // Row 0 is the top row.
-    Color4B at(int x, int y) const {
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
 
 std::string describe(Color4B c) {
     return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
@@ -316,6 +307,39 @@ TEST_F(RenderTest, EraseStampCutsATransparentHole) {
     for (auto [x, y] : {std::pair{10, 10}, {50, 50}, {18, 35}, {28, 46}}) EXPECT_TRUE(pixelIs(image, x, y, kGreen, 0));
 }
 
+// A picture stores some colour even where it is fully see-through; the
+// erasing blend reads colour, not coverage, so a see-through white rim
+// wipes the colour under it (leaving opaque black), and only a picture
+// whose colour is weighted by its coverage cuts just its visible shape.
+TEST_F(RenderTest, EraseStampCutsItsShapeOnceItsColourIsWeightedByCoverage) {
+    // 16 x 16: an opaque white 8 x 8 middle, see-through white around it.
+    Image stamp = Image::blank(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) stamp.set(x, y, {255, 255, 255, uint8_t(x >= 4 && x < 12 && y >= 4 && y < 12 ? 255 : 0)});
+    struct Case {
+        const char* name;
+        bool weighted;
+        Color4B outsideTheShape;
+    } cases[] = {{"as stored", false, kBlack}, {"weighted", true, kGreen}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image picture = stamp;
+        if (c.weighted) picture.premultiplyAlpha();
+        Sprite* s = cornerSprite(Texture2D::createWithImage("stamp", picture), 8, 8);  // covers 8..24
+        s->setBlendFunc(BlendFunc::ERASE);
+        RenderTexture* rt = RenderTexture::create(32, 32);
+        LayerColor* paint = LayerColor::create(kGreen, 32, 32);
+        rt->beginWithClear(0, 0, 0, 0);
+        paint->visit();
+        s->visit();
+        rt->end();
+        Image image = read(rt);
+        EXPECT_TRUE(pixelIs(image, 16, 16, kClear, 0));  // the shape: y 12..20
+        EXPECT_TRUE(pixelIs(image, 10, 22, c.outsideTheShape, 0));  // the see-through rim
+        EXPECT_TRUE(pixelIs(image, 28, 28, kGreen, 0));
+    }
+}
+
 // --- Clipping -----------------------------------------------------------
 
 TEST_F(RenderTest, ClipRectanglesIntersectAndPop) {
@@ -561,6 +585,73 @@ TEST(NullRendererTest, KeepsWorldGeometryAndSplitsBatchesLikeTheDevice) {
     r.reset();
     EXPECT_EQ(r.getBatchCount(), 0u);
     EXPECT_TRUE(r.getVertices().empty());
+}
+
+// --- Render textures on either back end -----------------------------------
+
+// What a render texture promises through the Renderer interface alone, on
+// the device and on the null renderer alike: a fresh texture is transparent,
+// clear fills it inside or outside begin/end, nested textures give the
+// drawing back to the outer one, and read back is the picture's own size.
+TEST_F(RenderTest, RenderTexturesBeginClearAndReadBackOnBothRenderers) {
+    NullRenderer null;
+    struct Case {
+        const char* name;
+        Renderer* chosen;  // null: the SDL device
+    } cases[] = {{"device", nullptr}, {"null renderer", &null}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Renderer::useForRenderTextures(c.chosen);
+        Renderer* expected = c.chosen ? c.chosen : static_cast<Renderer*>(renderer);
+        RenderTexture* outer = RenderTexture::create(24, 12);
+        RenderTexture* inner = RenderTexture::create(8, 8);
+        Image fresh = read(outer);
+        ASSERT_EQ(fresh.rgba.size(), 24u * 12 * 4);
+        EXPECT_TRUE(pixelIs(fresh, 23, 11, kClear, 0));
+
+        outer->clear(0, 0, 1, 1);  // outside begin/end
+        inner->beginWithClear(1, 0, 0, 1);
+        EXPECT_EQ(Renderer::current(), expected);
+        outer->begin();  // nested, then the inner one is current again
+        outer->clear(0, 0.5f, 0, 1);
+        outer->end();
+        EXPECT_EQ(Renderer::current(), expected);
+        inner->end();
+        EXPECT_EQ(Renderer::current(), nullptr);
+        EXPECT_TRUE(pixelIs(read(outer), 3, 3, {0, 128, 0, 255}));
+        EXPECT_TRUE(pixelIs(read(inner), 3, 3, kRed));
+    }
+    Renderer::useForRenderTextures(nullptr);
+}
+
+TEST(NullRendererTest, RenderTextureGeometryLandsInTheTexturesUnits) {
+    NullRenderer null;
+    null.setKeepGeometry(true);
+    Renderer::useForRenderTextures(&null);
+    {
+        RefPtr<RenderTexture> rt = RenderTexture::create(64, 64);
+        RefPtr<Layer> moved = Layer::create();  // its own move and scale must not count
+        moved->setPosition(300, 200);
+        moved->setScale(3);
+        LayerColor* patch = LayerColor::create(kGreen, 10, 5);
+        patch->setPosition(4, 6);
+        moved->addChild(patch);
+        rt->begin();
+        patch->visit();
+        rt->end();
+        ASSERT_EQ(null.getVertices().size(), 4u);
+        EXPECT_EQ(null.getVertices()[0].position, Vec2(4, 6));
+        EXPECT_EQ(null.getVertices()[3].position, Vec2(14, 11));
+        EXPECT_EQ(null.getTargetDepth(), 0u);
+
+        // A texture of another renderer is refused rather than drawn into.
+        NullRenderer other;
+        std::shared_ptr<BackendTexture> foreign = other.createTarget(4, 4);
+        EXPECT_FALSE(null.beginTarget(*foreign));
+        EXPECT_EQ(null.getTargetDepth(), 0u);
+    }
+    Renderer::useForRenderTextures(nullptr);
+    AutoreleasePool::instance().drain();
 }
 
 }  // namespace

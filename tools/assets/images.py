@@ -13,7 +13,7 @@ import re
 
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
-from . import colours, motifs, pictures, scenes
+from . import colours, motifs, pictures, puzzle, scenes
 
 SUPERSAMPLE = 2
 TIP_COLOUR = (230, 30, 40)
@@ -464,7 +464,7 @@ SHAPES = {
     "diamond": shape_diamond, "drop": shape_drop, "hand": shape_hand, "fish": shape_fish,
     "person": shape_person, "face": shape_face, "tick": shape_tick, "net": shape_net,
 }
-ALL_SHAPES = sorted(set(SHAPES) | {"blob", "bg", "dot", "digit", "mixed"})
+ALL_SHAPES = sorted(set(SHAPES) | {"blob", "bg", "dot", "digit", "mixed", "puzzle"})
 
 
 # --- Whole pictures -------------------------------------------------------------
@@ -612,7 +612,7 @@ SHAPES["eyes"] = _eyes
 SHAPES["head"] = _head
 SHAPES["dress"] = _dress
 SHAPES["smile"] = _smile
-ALL_SHAPES = sorted(set(SHAPES) | {"blob", "bg", "dot", "digit", "mixed"})
+ALL_SHAPES = sorted(set(SHAPES) | {"blob", "bg", "dot", "digit", "mixed", "puzzle"})
 
 
 def _fade(img, alpha):
@@ -702,6 +702,8 @@ def render(name, w, h, shape, colour, opts, names=False):
         return _dot(w, h, rgba)
     if shape == "digit":
         return _digit(w, h, rgba, name, label if names else None)
+    if shape == "puzzle":
+        return puzzle.render(name, w, h, opts)
     if shape != "blob" and shape not in SHAPES:
         raise ValueError(f"unknown shape '{shape}' (known: {', '.join(ALL_SHAPES)})")
 

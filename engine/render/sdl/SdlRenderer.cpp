@@ -1,13 +1,12 @@
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/sdl/SdlRenderer.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/Director.h"
+#include "engine/core/Image.h"
 #include "engine/core/Texture2D.h"
 #include "engine/services/Log.h"
 
@@ -35,8 +34,10 @@ Uint8 toByte(float channel) { return static_cast<Uint8>(std::lround(std::clamp(c
 }  // namespace
 
 SdlTextureHandle::~SdlTextureHandle() {
-    if (auto r = owner.lock()) r->destroyTexture(texture);
+    if (auto r = owningRenderer.lock()) r->destroyTexture(texture);
 }
+
+Renderer* SdlTextureHandle::owner() const { return owningRenderer.lock().get(); }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r) : renderer(r) {
     vertices.reserve(4096);
@@ -142,8 +143,8 @@ SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc blend) {
 
 SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     if (!texture) return whiteTexture;
-    if (auto* handle = static_cast<SdlTextureHandle*>(texture->getBackendTexture())) {
-        if (SDL_Texture* t = handle->get()) return t;
+    if (BackendTexture* copy = texture->getBackendTexture(); copy && copy->owner() == this) {
+        if (SDL_Texture* t = static_cast<SdlTextureHandle*>(copy)->get()) return t;
     }
     return upload(texture);
 }
@@ -151,23 +152,27 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
 SDL_Texture* SdlRenderer::upload(Texture2D* texture) {
     // A render target's pixels live only on the device; after the device
     // closed there is nothing to upload until its owner makes a new one.
-    if (texture->getPath().empty() && !texture->isPlaceholder()) return nullptr;
-    SDL_Surface* surface = texture->decode();
-    if (!surface) {
+    if (!texture->canDecode()) return nullptr;
+    Image image = texture->decode();
+    if (image.empty()) {
         // An image that cannot be decoded still shows, as its placeholder,
         // and is not decoded again every frame.
-        surface = Texture2D::createPlaceholder(texture->getName(), texture->getPixelsWide(), texture->getPixelsHigh())
-                      ->decode();
-        if (!surface) return nullptr;
+        image = Texture2D::createPlaceholder(texture->getName(), texture->getPixelsWide(), texture->getPixelsHigh())
+                    ->decode();
+        if (image.empty()) return nullptr;
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_FreeSurface(surface);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (t && SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4) != 0) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    }
     if (!t) {
         log("cannot upload texture %s: %s", texture->getName().c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    texture->setBackendTexture(std::make_shared<SdlTextureHandle>(t, weak_from_this()));
+    texture->setBackendTexture(std::make_shared<SdlTextureHandle>(t, image.width, image.height, weak_from_this()));
     ++stats.textureUploads;
     return t;
 }
@@ -179,11 +184,29 @@ std::shared_ptr<SdlTextureHandle> SdlRenderer::createTargetTexture(int width, in
         return nullptr;
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    auto handle = std::make_shared<SdlTextureHandle>(t, weak_from_this());
+    auto handle = std::make_shared<SdlTextureHandle>(t, width, height, weak_from_this());
     pushTarget(t, width, height, 1);
     clear({0, 0, 0, 0});
     popTarget();
     return handle;
+}
+
+std::shared_ptr<BackendTexture> SdlRenderer::createTarget(int width, int height) {
+    return createTargetTexture(width, height);
+}
+
+bool SdlRenderer::beginTarget(BackendTexture& target) {
+    if (target.owner() != this) return false;
+    SDL_Texture* t = static_cast<SdlTextureHandle&>(target).get();
+    if (!t) return false;
+    pushTarget(t, target.width(), target.height(), 1);
+    return true;
+}
+
+void SdlRenderer::endTarget() {
+    if (targets.size() <= 1) return;
+    flush();
+    popTarget();
 }
 
 void SdlRenderer::destroyTexture(SDL_Texture* texture) {
@@ -326,33 +349,10 @@ bool SdlRenderer::saveScreenshot(const std::string& pngPath) {
     pushTarget(screenshotTarget, w, h, director->getContentScale());
     clear(director->getClearColor());
     director->drawScene(*this);
-    std::vector<uint8_t> rgba;
-    bool ok = readPixels(rgba, w, h);
+    Image image;
+    bool ok = readPixels(image.rgba, image.width, image.height);
     popTarget();
-    return ok && savePngWithoutAlpha(pngPath, rgba, w, h);
-}
-
-bool SdlRenderer::savePngWithoutAlpha(const std::string& path, const std::vector<uint8_t>& rgba, int width,
-                                      int height) {
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
-                                                             width * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* rgb = source ? SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
-    SDL_FreeSurface(source);
-    if (!rgb) {
-        log("cannot convert pixels for %s: %s", path.c_str(), SDL_GetError());
-        return false;
-    }
-    // A crash mid-write must not leave half a picture under the real name.
-    std::string temporary = path + ".tmp";
-    bool ok = IMG_SavePNG(rgb, temporary.c_str()) == 0;
-    SDL_FreeSurface(rgb);
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        log("cannot write %s: %s", path.c_str(), IMG_GetError());
-        std::remove(temporary.c_str());
-    }
-    return ok;
+    return ok && image.savePngWithoutAlpha(pngPath);
 }
 
 }  // namespace eng

@@ -6,8 +6,15 @@
 // or clip starts a new one), so its batch count is the number of geometry
 // calls the SDL renderer would make. Unlike that renderer it keeps geometry
 // under an empty clip.
+//
+// It serves render textures too: its targets are plain pictures that clear()
+// fills and readPixels() returns; geometry drawn into them is counted (in the
+// target's units) but not rasterised, so a run without a drawing device can
+// still make, clear, draw into and read back render textures.
+#include <memory>
 #include <vector>
 
+#include "engine/core/Image.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -24,6 +31,7 @@ public:
         size_t triangleCalls = 0;
         size_t vertices = 0;
         size_t indices = 0;
+        size_t targetsMade = 0;  // createTarget() calls that gave a target
     };
 
     // Keep every vertex (world units) in getVertices(); off by default.
@@ -43,9 +51,19 @@ public:
         batchBroken = true;
     }
     void popClipRect() override {
-        if (!clipStack.empty()) clipStack.pop_back();
+        // A target's pops never reach the clips of the target outside it.
+        size_t base = targets.empty() ? 0 : targets.back().clipBase;
+        if (clipStack.size() > base) clipStack.pop_back();
         batchBroken = true;
     }
+
+    std::shared_ptr<BackendTexture> createTarget(int width, int height) override;
+    bool beginTarget(BackendTexture& target) override;
+    void endTarget() override;
+    void clear(const Color4F& color) override;
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    // Targets begun and not yet ended.
+    size_t getTargetDepth() const { return targets.size(); }
 
     const Counts& getCounts() const { return counts; }
     const std::vector<Batch>& getBatches() const { return batches; }
@@ -63,6 +81,8 @@ public:
     }
 
 private:
+    class Target;
+
     void add(Texture2D* texture, const Vertex* vertices, size_t vertexCount, size_t indexCount, BlendFunc blend) {
         if (vertexCount == 0) return;
         counts.vertices += vertexCount;
@@ -82,6 +102,13 @@ private:
     std::vector<Batch> batches;
     std::vector<Vertex> kept;
     std::vector<Rect> clipStack;
+    struct Bound {
+        Target* target;
+        size_t clipBase;  // this target's clips start here in clipStack
+    };
+    std::vector<Bound> targets;
+    // Its targets hold it weakly, to know when this renderer has gone.
+    std::shared_ptr<char> alive = std::make_shared<char>();
 };
 
 }  // namespace eng

@@ -1,4 +1,4 @@
-#include "engine/render/RenderDevice.h"
+#include "engine/render/sdl/RenderDevice.h"
 
 #include <SDL2/SDL.h>
 
@@ -10,7 +10,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Texture2D.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/services/Log.h"
 
 namespace eng {

@@ -21,21 +21,26 @@ namespace eng {
 
 class SdlRenderer;
 
-// An uploaded texture as a Texture2D keeps it. It belongs to the renderer
-// that made it: once that renderer is gone (the device closed), the handle
-// owns nothing and get() gives null, so the texture is uploaded again.
-class SdlTextureHandle {
+// An uploaded texture or a render target, as a Texture2D keeps it. It
+// belongs to the renderer that made it: once that renderer is gone (the
+// device closed), the handle owns nothing and get() gives null, so the
+// texture is uploaded again.
+class SdlTextureHandle : public BackendTexture {
 public:
-    SdlTextureHandle(SDL_Texture* texture, std::weak_ptr<SdlRenderer> owner)
-        : texture(texture), owner(std::move(owner)) {}
-    ~SdlTextureHandle();
+    SdlTextureHandle(SDL_Texture* texture, int width, int height, std::weak_ptr<SdlRenderer> owner)
+        : texture(texture), pixelsWide(width), pixelsHigh(height), owningRenderer(std::move(owner)) {}
+    ~SdlTextureHandle() override;
     SdlTextureHandle(const SdlTextureHandle&) = delete;
     SdlTextureHandle& operator=(const SdlTextureHandle&) = delete;
-    SDL_Texture* get() const { return owner.expired() ? nullptr : texture; }
+    SDL_Texture* get() const { return owningRenderer.expired() ? nullptr : texture; }
+    Renderer* owner() const override;
+    int width() const override { return pixelsWide; }
+    int height() const override { return pixelsHigh; }
 
 private:
     SDL_Texture* texture;
-    std::weak_ptr<SdlRenderer> owner;
+    int pixelsWide, pixelsHigh;
+    std::weak_ptr<SdlRenderer> owningRenderer;
 };
 
 class SdlRenderer : public Renderer, public std::enable_shared_from_this<SdlRenderer> {
@@ -58,6 +63,10 @@ public:
     void pushClipRect(const Rect& worldRect) override;
     void popClipRect() override;
 
+    std::shared_ptr<BackendTexture> createTarget(int width, int height) override;
+    bool beginTarget(BackendTexture& target) override;
+    void endTarget() override;
+
     // --- The window frame -------------------------------------------------
     // Starts a frame on the window target (picking up its current size and
     // the director's pixels per unit) and clears it; resets the stats.
@@ -66,7 +75,7 @@ public:
     void endFrame();
     // The current target's pixels as RGBA, row 0 at the top. For the window,
     // call it before endFrame(): presenting leaves the back buffer undefined.
-    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     // Draws the running scene into an offscreen target of the director's
     // frame size and writes it as an opaque PNG (no alpha channel).
     bool saveScreenshot(const std::string& pngPath);
@@ -78,10 +87,10 @@ public:
     void popTarget();
     size_t getTargetDepth() const { return targets.size(); }
     // Fills the whole current target, ignoring clip rectangles.
-    void clear(const Color4F& color);
+    void clear(const Color4F& color) override;
     // Sends pending geometry to SDL and has SDL execute it, so the target's
     // pixels are final when this returns.
-    void flush();
+    void flush() override;
     // A cleared (transparent) texture that can be drawn into.
     std::shared_ptr<SdlTextureHandle> createTargetTexture(int width, int height);
     // The uploaded copy of `texture` (uploading it now if needed); the 1x1
@@ -92,11 +101,6 @@ public:
     const Stats& getStats() const { return stats; }
     void resetStats() { stats = Stats{}; }
     SDL_Renderer* getSdlRenderer() const { return renderer; }
-
-    // Writes RGBA pixels (row 0 at the top) as an RGB PNG, through a
-    // temporary file renamed over the target.
-    static bool savePngWithoutAlpha(const std::string& path, const std::vector<uint8_t>& rgba, int width,
-                                    int height);
 
 private:
     friend class SdlTextureHandle;

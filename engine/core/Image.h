@@ -1,0 +1,43 @@
+#pragma once
+// A decoded picture as plain RGBA bytes, row 0 at the top: what image files
+// decode to, what render back ends upload, and what they read back. No
+// back end's types show here.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Types.h"
+
+namespace eng {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4 bytes
+
+    // A transparent picture of the given size.
+    static Image blank(int width, int height);
+    // Decodes an image file (PNG, JPEG, ...); an empty Image on failure,
+    // with the reason in `error` when given.
+    static Image load(const std::string& path, std::string* error = nullptr);
+    // The size of an image file without decoding its pixels (a PNG's header
+    // is read directly); false when it is not a readable image.
+    static bool readSize(const std::string& path, int& width, int& height);
+
+    bool empty() const { return width <= 0 || height <= 0 || rgba.size() < byteCount(); }
+    size_t byteCount() const { return static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }
+    Color4B at(int x, int y) const;
+    void set(int x, int y, Color4B c);
+    void fill(Color4B c);
+    // Weights each pixel's colour by its coverage (alpha), so fully
+    // see-through pixels are black whatever colour they were stored with:
+    // what a blend that reads the source colour (an erasing stamp) needs.
+    void premultiplyAlpha();
+
+    // Writes an opaque PNG (the alpha channel dropped) through a temporary
+    // file renamed over `path`, so a crash never leaves half a picture.
+    bool savePngWithoutAlpha(const std::string& path) const;
+    // Writes a PNG with its alpha channel, the same way.
+    bool savePng(const std::string& path) const;
+};
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+#pragma once
+// V1Tracing: play area 3 of the playroom. A page with a big number outline
+// (stage 1, 2 and 3); the child colours it with a thin pen or a thick brush
+// in one of five colours from a tray turned on its side, or clears the page.
+// A Done button shows as soon as the child has drawn, and tapping it
+// finishes the stage.
+//
+// Colouring scratches paint off a blank page: the drawing texture shows the
+// white page, and under it lies a second page tinted with the current
+// colour. The brush stamps cut transparent holes into the drawing, so the
+// colour shows through along the stroke. Choosing another colour first bakes
+// the picture as it looks (strokes keep their old colour), then re-tints the
+// page underneath.
+#include <array>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Texture2D.h"
+#include "game/toolkit/ActivityFrame.h"
+
+namespace eng {
+class RenderTexture;
+class Sprite;
+}  // namespace eng
+
+class V1Tracing : public ListenerLayer {
+public:
+    bool init() override;
+    // The page, the number, the tool panel and the colour tray.
+    void CreateAll();
+    // One stroke segment, from the touch's previous place to its current one.
+    void drawTexture(eng::Touch* touch, eng::Vec2 offset);
+    // The bake: flattens what shows (coloured strokes over the blank page)
+    // back into the drawing, then tints the page underneath anew.
+    void GenerateTmpRand();
+    // The drawing back to the blank page.
+    void reSetDraw();
+
+private:
+    enum Tool { Pen = 1, Brush = 2, Clear = 3 };
+
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
+    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    void onKeyReleased(eng::KeyCode key, eng::Event* event) override;
+
+    void addColourTray();
+    void finishStage();
+    // The playroom closes this stage and opens the next, or ticks the area.
+    void handBack();
+    void chooseTool(int tool);
+    void clearPage();
+    // The shown thumb of the chosen tool under the touch (0 for none).
+    int colourThumbAt(eng::Touch* touch) const;
+    void chooseColour(int colour);
+    void addSparkle(eng::Vec2 at);
+
+    eng::Sprite* background = nullptr;
+    eng::Sprite* pageImage = nullptr;
+    eng::Sprite* colourPage = nullptr;
+    eng::Sprite* toolPanel = nullptr;
+    eng::Sprite* doneButton = nullptr;
+    std::array<eng::Sprite*, 3> panelItems{};
+    // [tool][colour]: tools 1 and 2, colours 1..5.
+    std::array<std::array<eng::Sprite*, 6>, 3> colourThumbs{};
+    eng::Sprite* numberSprite = nullptr;
+    eng::Layer* colourLayer = nullptr;
+    eng::RenderTexture* drawingTexture = nullptr;
+    eng::Sprite* brush = nullptr;
+    // The brush's picture with its colour weighted by its coverage.
+    eng::RefPtr<eng::Texture2D> stampPicture;
+
+    int selectedTool = Pen;
+    // 0 is black, before any colour is chosen.
+    int colourIndex = 0;
+    bool drawingEnabled = true;
+    int lastColour = 0;
+};
