@@ -14,7 +14,7 @@ constexpr SceneColour kSceneColours[] = {
     {"MainScreen", 0x82c8ff},   {"LevelScreen", 0x78c3fa}, {"Loading_Screen", 0xb9a6e6},
     {"Mommy_Eating", 0xf8e6c6}, {"Dressup", 0xf7d1e2},     {"SpaView", 0xc6ebe6},
     {"MommyCleaning", 0xd1e6f8}, {"Mommy_Born", 0xdbf0db}, {"BabyCare", 0xfaebc6},
-    {"BabySleeping", 0x8989b3},
+    {"Baby_Eating", 0xffe6c6},  {"BabyPlaying", 0xe0d6f5}, {"BabySleeping", 0x8989b3},
 };
 constexpr uint32_t kOtherScenes = 0xf8e6c6;
 

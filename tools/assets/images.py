@@ -608,6 +608,58 @@ def _dress(c):
     return (0, 0, w, h)
 
 
+def _window(c):
+    """The `window=CX,CY,W,H` option (picture pixels from the top left), or None."""
+    if "window" not in c.opts:
+        return None
+    cx, cy, w, h = (float(v) * SUPERSAMPLE for v in c.opts["window"].split(","))
+    return cx, cy, w, h
+
+
+def _baby(c):
+    """A sitting baby in a onesie, head up. With `window=CX,CY,W,H` the eyes
+    are an opening there, for eyes the game lays under the picture."""
+    w, h = c.w, c.h
+    d = c.draw
+    win = _window(c)
+    eye_x, eye_y = (win[0], win[1]) if win else (w / 2, h * 0.27)
+    r = min(w * 0.34, eye_y * 0.98)
+    cy = eye_y + r * 0.05
+    suit = c.fill
+    d.ellipse([w * 0.14, cy + r * 0.6, w * 0.86, h - 1], fill=c.edge)
+    d.ellipse([w * 0.14 + c.ew, cy + r * 0.6 + c.ew, w * 0.86 - c.ew, h - 1 - c.ew], fill=suit)
+    for side in (-1, 1):
+        ax = w / 2 + side * w * 0.36
+        d.ellipse([ax - w * 0.1, cy + r * 1.1, ax + w * 0.1, cy + r * 1.9], fill=SKIN)
+    for side in (-1, 1):
+        fx = w / 2 + side * w * 0.2
+        d.ellipse([fx - w * 0.12, h * 0.86, fx + w * 0.12, h - 1], fill=SKIN)
+    d.ellipse([eye_x - r * 1.08, cy - r * 0.2, eye_x - r * 0.82, cy + r * 0.2], fill=SKIN)
+    d.ellipse([eye_x + r * 0.82, cy - r * 0.2, eye_x + r * 1.08, cy + r * 0.2], fill=SKIN)
+    d.ellipse([eye_x - r, cy - r, eye_x + r, cy + r], fill=colours.scale(SKIN, 0.85) + (255,))
+    d.ellipse([eye_x - r + c.ew, cy - r + c.ew, eye_x + r - c.ew, cy + r - c.ew], fill=SKIN)
+    d.arc([eye_x - r * 0.12, cy - r * 1.02, eye_x + r * 0.2, cy - r * 0.7], 90, 400, fill=HAIR,
+          width=max(3, int(r * 0.07)))
+    for ex in (-0.55, 0.55):
+        d.ellipse([eye_x + ex * r - r * 0.2, cy + r * 0.3, eye_x + ex * r + r * 0.2, cy + r * 0.5],
+                  fill=(255, 150, 160, 170))
+    if win:
+        # Two round openings, where the "eyes" shape of the window's size draws its eyes.
+        _, _, ww, wh = win
+        hole = min(wh * 0.45, ww * 0.15)
+        for ex in (-0.25, 0.25):
+            x = eye_x + ex * ww
+            d.ellipse([x - hole, eye_y - hole, x + hole, eye_y + hole], fill=(0, 0, 0, 0))
+    else:
+        for ex in (-0.35, 0.35):
+            er = r * 0.12
+            d.ellipse([eye_x + ex * r - er, eye_y - er, eye_x + ex * r + er, eye_y + er], fill=INK)
+        d.arc([eye_x - r * 0.3, cy + r * 0.25, eye_x + r * 0.3, cy + r * 0.6], 20, 160, fill=(200, 60, 80, 255),
+              width=max(2, int(r * 0.07)))
+    return (0, 0, w, h)
+
+
+SHAPES["baby"] = _baby
 SHAPES["eyes"] = _eyes
 SHAPES["head"] = _head
 SHAPES["dress"] = _dress
