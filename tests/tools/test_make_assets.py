@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 from PIL import Image  # noqa: E402
 
 import make_assets  # noqa: E402
-from assets import manifest, motifs, pictures  # noqa: E402
+from assets import manifest, motifs  # noqa: E402
 
 SPOON, WATERMELON, GLASS, DIRT = "\U0001F944", "\U0001F349", "@glass", "#8a5a36"
 

@@ -5,7 +5,6 @@ chairs, the lamp, the button signs).
 Every picture fills the box it is given, so the game's hit area (the box)
 matches what the child sees; outside the drawing it is transparent.
 """
-import colorsys
 import math
 import os
 
@@ -355,16 +354,6 @@ def picture(look, w, h, colour, pattern=None, hue=0.0, fill=1.0, at="middle"):
             return DRAWINGS[what](w, h, colour)
         raise ValueError(f"unknown drawing '{what}' (known: {', '.join(sorted(set(SIGNS) | set(DRAWINGS)))})")
     return emoji(look, w, h, fill=fill, hue=hue, at=at)
-
-
-def hue_of(name_hash_byte):
-    return name_hash_byte / 255.0
-
-
-def pastel(rgb):
-    h, s, v = colorsys.rgb_to_hsv(*(c / 255 for c in rgb[:3]))
-    r, g, b = colorsys.hsv_to_rgb(h, min(s, 0.45), max(v, 0.9))
-    return (round(r * 255), round(g * 255), round(b * 255))
 
 
 # Patterns of the bed sheets, by the word of their label.

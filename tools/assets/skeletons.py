@@ -135,10 +135,10 @@ def _mother():
         ("smile", "smile", "mother_smile", 40, 14, "smile", "d04050", 0, 0, {}),
     ]
     animations = {
-        # Breathing and a slight sway, with a blink near the end of each pass.
+        # Breathing and a sway, a wave, and a blink near the end of each pass.
         "Idle_EB": {"duration": 3.0, "bones": {
-            "body": {"scale": _keys("scale", (0, 1, 1), (1.5, 1, 1.02), (3.0, 1, 1))},
-            "body": {"rotate": _keys("rotate", (0, 0), (1.5, 3), (3.0, 0))},
+            "body": {"scale": _keys("scale", (0, 1, 1), (1.5, 1, 1.03), (3.0, 1, 1)),
+                     "rotate": _keys("rotate", (0, 0), (1.5, 3), (3.0, 0))},
             "head": {"rotate": _keys("rotate", (0, -4), (1.5, 5), (3.0, -4))},
             "eyes": {"scale": _keys("scale", (0, 1, 1), (2.5, 1, 1), (2.6, 1, 0.1), (2.7, 1, 1), (3.0, 1, 1))},
             # A wave of the hand on the screen's side (she stands at its right edge).
