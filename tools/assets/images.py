@@ -659,7 +659,22 @@ def _baby(c):
     return (0, 0, w, h)
 
 
+def _onesie(c):
+    """The baby's round body in a onesie: a collar and three buttons."""
+    w, h = c.w, c.h
+    d = c.draw
+    d.ellipse([0, 0, w - 1, h - 1], fill=c.edge)
+    d.ellipse([c.ew, c.ew, w - 1 - c.ew, h - 1 - c.ew], fill=c.fill)
+    d.chord([w * 0.3, -h * 0.12, w * 0.7, h * 0.22], 0, 180, fill=(255, 255, 255, 255))
+    for k in range(3):
+        y = h * (0.35 + 0.15 * k)
+        r = w * 0.035
+        d.ellipse([w / 2 - r, y - r, w / 2 + r, y + r], fill=(255, 255, 255, 255))
+    return (0, 0, w, h)
+
+
 SHAPES["baby"] = _baby
+SHAPES["onesie"] = _onesie
 SHAPES["eyes"] = _eyes
 SHAPES["head"] = _head
 SHAPES["dress"] = _dress

@@ -56,7 +56,7 @@ def _baby():
         ("legs", "legs", "baby_legs", 180, 56, "round", SKIN, 0, 0, {}),
         ("arm_l", "arm_l", "baby_arm_l", 46, 120, "round", SKIN, 0, -48, {}),
         ("arm_r", "arm_r", "baby_arm_r", 46, 120, "round", SKIN, 0, -48, {}),
-        ("body", "body", "baby_body", 200, 200, "ellipse", "9fd0ff", 0, 0, {}),
+        ("body", "body", "baby_body", 200, 200, "onesie", "9fd0ff", 0, 0, {}),
         ("head", "head", "baby_head", 190, 180, "head", SKIN, 0, 0, {"curl": "yes"}),
         ("eyes", "eyes", "baby_eyes", 110, 30, "eyes", "302030", 0, 0, {}),
         ("mouth", "jaw", "baby_mouth", 56, 26, "smile", "d04050", 0, 0, {}),
