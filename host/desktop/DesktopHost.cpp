@@ -51,6 +51,7 @@ void DesktopHost::openFullScreen(bool video) {
     }
     // The ad's own activity covers the game and pauses its main loop.
     hostPause();
+    if (eventHook) eventHook("pause");
 }
 
 void DesktopHost::closeFullScreen() {
@@ -58,6 +59,7 @@ void DesktopHost::closeFullScreen() {
     shown.interstitial = false;
     shown.video = {};
     hostResume();
+    if (eventHook) eventHook("resume");
 }
 
 void DesktopHost::notify(std::string title, std::string detail) {
@@ -114,6 +116,10 @@ bool DesktopHost::backPressed() {
 void DesktopHost::startRewardReport() {
     waitForRewardReport();
     rewardReport = std::thread([report = reportReward] { report(); });
+    if (eventHook) {
+        waitForRewardReport();
+        eventHook("reward");
+    }
 }
 
 void DesktopHost::waitForRewardReport() {

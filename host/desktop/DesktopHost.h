@@ -74,6 +74,12 @@ public:
     // The back key closes a full-screen ad; true when it did.
     bool backPressed();
 
+    // Told of what the host does to the game on its own: "pause" and
+    // "resume" around a full-screen ad, "reward" when a video's reward has
+    // been reported. With a hook set the report is waited for, so that it
+    // lands between two frames, where a script's `reward` puts it.
+    void setEventHook(std::function<void(const std::string&)> hook) { eventHook = std::move(hook); }
+
     const OverlayState& state() const { return shown; }
     const Timing& timing() const { return times; }
 
@@ -90,4 +96,5 @@ private:
     std::function<void()> reportReward;
     OverlayState shown;
     std::thread rewardReport;
+    std::function<void(const std::string&)> eventHook;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -24,6 +25,7 @@
 #include "host/desktop/GameGlobals.h"
 #include "host/desktop/GameStart.h"
 #include "host/desktop/SceneQueries.h"
+#include "host/desktop/SessionSetup.h"
 #include "host/desktop/ScriptSource.h"
 #include "host/desktop/TextFormat.h"
 
@@ -92,6 +94,18 @@ int HeadlessRunner::run() {
         }
     }
     if (!allGood) return 2;
+    if (!source.isStream()) {
+        // A recorded session says how its game started (setup lines).
+        std::string problem;
+        int badLine = 0;
+        SessionSetup setup = gatherSetup(lines, problem, badLine);
+        if (!problem.empty()) {
+            reportBadLine(badLine, problem);
+            return 2;
+        }
+        applySetup(setup, options);
+        setupStore = setup.store;
+    }
     if (!prepareFolders()) return 2;
 
     try {
@@ -116,6 +130,16 @@ bool HeadlessRunner::prepareFolders() {
         return false;
     }
     storePath = options.storeFile.empty() ? temp.folder() + "/store.json" : absolutePath(options.storeFile);
+    // The store a recorded session started with; after a restart the store
+    // file already holds what the game made of it since.
+    if (setupStore && options.storeFile.empty() && !options.carried.active) {
+        std::ofstream file(storePath, std::ios::trunc);
+        file << *setupStore << '\n';
+        if (!file.flush()) {
+            err << "cradle: cannot write the setup store to " << storePath << '\n';
+            return false;
+        }
+    }
     if (!setUpAssetSearchPath(options, binaryFolder, err)) return false;
     eng::FileUtils::instance().setWritablePath(temp.folder() + "/writable");
     return true;
@@ -182,6 +206,10 @@ int HeadlessRunner::playStream(ScriptSource& source) {
     while (auto line = source.nextLine()) {
         ParsedLine parsed = parseScriptLine(*line, source.lineNumber());
         if (parsed.kind == ParsedLine::Skip) continue;
+        if (parsed.kind == ParsedLine::Command && parsed.command.verb == Verb::Setup) {
+            parsed.kind = ParsedLine::Error;
+            parsed.error = "setup works only at the top of a script file (the game has started)";
+        }
         if (parsed.kind == ParsedLine::Error) {
             reportBadLine(source.lineNumber(), parsed.error);
             return finish(2);
@@ -299,6 +327,9 @@ std::string HeadlessRunner::execute(const ScriptCommand& c) {
     case Verb::Pause: hostPause(); break;
     case Verb::Resume: hostResume(); break;
     case Verb::Restart: break;  // carried out by runCommand
+    case Verb::Background: app.applicationDidEnterBackground(); break;
+    case Verb::Foreground: app.applicationWillEnterForeground(); break;
+    case Verb::Setup: break;  // taken before the start
     case Verb::Scene: printScene(); break;
     case Verb::Find: printFind(c.text); break;
     case Verb::Hint: printHints(); break;

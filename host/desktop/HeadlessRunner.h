@@ -5,6 +5,7 @@
 // screenshot is asked for, so game time runs far faster than real time.
 #include <chrono>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "engine/core/Types.h"
@@ -78,6 +79,8 @@ private:
     AppDelegate app;
     RecordingHost host;
     bool gameRunning = false;
+    // The store of the script's `setup store` line, if any.
+    std::optional<std::string> setupStore;
 
     bool fingerDown = false;
     eng::Vec2 fingerAt;

@@ -66,7 +66,7 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
         return {};
     }
     if (name == "--size" || name == "--seed" || name == "--store" || name == "--assets" || name == "--level" ||
-        name == "--script" || name == "--window-test") {
+        name == "--script" || name == "--window-test" || name == "--record") {
         if (!takeValue(value)) return name + " needs a value";
     } else {
         return "unknown option " + name;
@@ -94,6 +94,8 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
         o.assetFolder = value;
     } else if (name == "--window-test") {
         o.windowTestFile = value;
+    } else if (name == "--record") {
+        o.recordFile = value;
     } else {
         o.scriptFile = value;
     }
@@ -109,6 +111,7 @@ std::string checkCombination(const LaunchOptions& o) {
     if (!o.headless && o.timing) return "--timing works only with --headless";
     if (o.headless && o.log) return "--log works only in the window (headless runs keep the log for the log query)";
     if (o.headless && !o.windowTestFile.empty()) return "--window-test works only without --headless";
+    if (o.headless && !o.recordFile.empty()) return "--record works only in the window (a headless run plays a script already)";
     return {};
 }
 
@@ -153,6 +156,7 @@ std::vector<std::string> carriedArguments(const LaunchOptions::Carried& c) {
 std::string usageText(const std::string& program) {
     return "Usage:\n"
            "  " + program + " [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N] [--log]\n"
+           "         [--record FILE]\n"
            "      plays the game in a window (the mouse is the finger; Esc or Backspace is the back key,\n"
            "      F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot)\n"
            "  " + program + " --headless [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N]\n"
@@ -173,6 +177,8 @@ std::string usageText(const std::string& program) {
            "  --assets DIR   asset folder searched before the placeholder pack, replacing it file by file\n"
            "  --level N      start at level N (0 is the level map) instead of the title screen\n"
            "  --log          print the game's log lines and its calls into the host on stderr (window only)\n"
+           "  --record FILE  write the session to FILE as a script that --headless --script FILE replays\n"
+           "                 frame for frame (window only; frames are then exactly 1/60 s; docs/recording.md)\n"
            "  --help, -h     show this help\n"
            "  --resume STATE, --temp-folder DIR\n"
            "                 internal: written by the script command restart for the game that takes over\n"

@@ -31,6 +31,8 @@ struct LaunchOptions {
     bool timing = false;
     // Window mode: every log line and host call echoed on stderr.
     bool log = false;
+    // Window mode: the session is written to this file as a script.
+    std::string recordFile;
     // Window mode, internal: an event script that drives the window (tests).
     std::string windowTestFile;
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/desktop/GameGlobals.h"
+#include "host/desktop/SessionSetup.h"
 #include "host/desktop/TextFormat.h"
 
 namespace {
@@ -78,6 +79,9 @@ const std::vector<Shape>& plainShapes() {
         {"pause", Verb::Pause, Shape::NoArgs, {}, "pause"},
         {"resume", Verb::Resume, Shape::NoArgs, {}, "resume"},
         {"restart", Verb::Restart, Shape::NoArgs, {}, "restart"},
+        {"background", Verb::Background, Shape::NoArgs, {}, "background"},
+        {"foreground", Verb::Foreground, Shape::NoArgs, {}, "foreground"},
+        {"setup", Verb::Setup, Shape::KeyAndRest, {}, "setup size WxH | seed N | level N | store JSON"},
         {"scene", Verb::Scene, Shape::NoArgs, {}, "scene"},
         {"find", Verb::Find, Shape::Rest, {}, "find IMAGE"},
         {"hint", Verb::Hint, Shape::NoArgs, {}, "hint"},
@@ -164,6 +168,7 @@ std::string readArguments(const Shape& shape, std::string_view args, ScriptComma
         if (command.text.empty() || command.value.empty()) return "missing argument; " + usage;
         if (shape.args == Shape::KeyAndWord && words(rest).size() != 1) return "VALUE must be one word; " + usage;
         if (shape.verb == Verb::ExpectGlobal) return checkGlobalValue(command.text, command.value);
+        if (shape.verb == Verb::Setup) return checkSetupItem(command.text, command.value);
         return {};
     }
     }

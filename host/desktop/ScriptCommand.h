@@ -9,9 +9,10 @@
 enum class Verb {
     Wait, Frames,
     Down, Move, Up, Cancel, Tap, Drag, Rub, KeyBack,
-    Reward, Pause, Resume, Restart,
+    Reward, Pause, Resume, Restart, Background, Foreground,
     Scene, Find, Hint, Popups, Store, Globals, Host, Sounds, Log, Dump, Screenshot, Echo,
     ExpectScene, ExpectFind, ExpectNofind, ExpectStore, ExpectGlobal,
+    Setup,
 };
 
 struct ScriptCommand {
@@ -21,9 +22,9 @@ struct ScriptCommand {
     std::string source;
     // Numeric arguments in order, with optional ones filled with defaults.
     std::vector<double> numbers;
-    // The image, file, text, store key or global name.
+    // The image, file, text, store key, global name or setup item.
     std::string text;
-    // The expected value of `expect store` and `expect global`.
+    // The expected value of `expect store` and `expect global`, the setup value.
     std::string value;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <random>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "host/desktop/DataFolder.h"
 #include "host/desktop/GameStart.h"
 #include "host/desktop/OverlayPainter.h"
+#include "host/desktop/Recorder.h"
 #include "host/desktop/WindowTest.h"
 
 using eng::Director;
@@ -32,6 +34,8 @@ namespace {
 constexpr int kDefaultWidth = 1365, kDefaultHeight = 768;
 // A stall (a drag of the window, a debugger) must not make the game jump.
 constexpr double kLongestFrame = 0.1;
+// While recording, every frame is a script's frame.
+constexpr double kRecordedFrame = 1.0 / 60;
 
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
 
@@ -72,6 +76,15 @@ int WindowHost::run() {
             return 2;
         }
     }
+    if (!options.recordFile.empty()) {
+        recorder = std::make_unique<Recorder>();
+        std::string problem;
+        if (!recorder->open(options.recordFile, problem)) {
+            err << "cradle: " << problem << '\n';
+            return 2;
+        }
+        host.setEventHook([this](const std::string& command) { recorder->hostEvent(command); });
+    }
     if (!prepareFolders() || !openWindow()) return 2;
     startSound();
     startGame();
@@ -107,7 +120,8 @@ bool WindowHost::openWindow() {
     o.title = "Cradle";
     o.width = options.sizeGiven ? options.frameWidth : kDefaultWidth;
     o.height = options.sizeGiven ? options.frameHeight : kDefaultHeight;
-    o.resizable = true;
+    // A replay keeps one frame size, so a recorded window keeps its own.
+    o.resizable = !recorder;
     o.vsync = true;
     auto& device = eng::RenderDevice::instance();
     std::string problem;
@@ -131,7 +145,10 @@ bool WindowHost::openWindow() {
     if (test) {
         SDL_Window* window = device.getWindow();
         test->setHooks({SDL_GetWindowID(window), [window](int w, int h) { SDL_SetWindowSize(window, w, h); },
-                        [this](const std::string& file) { screenshotRequest = absolutePath(file); }});
+                        [this](const std::string& file) { screenshotRequest = absolutePath(file); },
+                        [this](const std::string& command) {
+                            if (recorder) recorder->query(command);
+                        }});
     }
     return true;
 }
@@ -155,13 +172,24 @@ void WindowHost::startGame() {
         storeCannotSave = true;
     }
     eng::KeyValueStore::instance().open(storePath);
-    eng::Random::shared().seed(options.seedGiven ? options.seed : std::random_device{}());
+    uint32_t seed = options.seedGiven ? options.seed : std::random_device{}();
+    eng::Random::shared().seed(seed);
+    if (recorder)
+        recorder->writeHeader({drawableWidth, drawableHeight, seed, Recorder::storeSnapshot(storePath), options.level,
+                               options.assetFolder});
     HostBridge::install(&host);
     gameRunning = true;
     launchGame(app, options.level);
+    // As a script's replay does, the first scene runs one frame before any
+    // input can reach it.
+    if (recorder) runGameFrame(kRecordedFrame);
 }
 
 void WindowHost::shutDown() {
+    if (recorder) {
+        recorder->finish();
+        host.setEventHook(nullptr);
+    }
     if (gameRunning) {
         gameRunning = false;
         Director::getInstance()->end();
@@ -187,6 +215,7 @@ void WindowHost::playUntilClosed() {
         double dt = std::min(kLongestFrame, static_cast<double>(frameStart - lastFrame) /
                                                 static_cast<double>(SDL_GetPerformanceFrequency()));
         lastFrame = frameStart;
+        if (recorder) dt = kRecordedFrame;
 
         if (test) test->beforeFrame(dt, out, err);
         SDL_Event e;
@@ -195,7 +224,8 @@ void WindowHost::playUntilClosed() {
         while (running && SDL_PollEvent(&e)) handle(e);
         if (!running) break;
 
-        director->mainLoop(static_cast<float>(dt));
+        if (recorder) recorder->deliverNext(input, pixelRatioX, pixelRatioY);
+        runGameFrame(dt);
         if (!inBackground) host.update(dt);
         passOnLogAndHostCalls();
         if (director->isAnimating() && !inBackground) drawFrame();
@@ -204,6 +234,20 @@ void WindowHost::playUntilClosed() {
         // driver, a compositor that ignores it) this keeps to the frame interval.
         double idle = director->getAnimationInterval() - secondsSince(frameStart);
         if (idle > 0.001) SDL_Delay(static_cast<Uint32>(idle * 1000));
+    }
+}
+
+void WindowHost::runGameFrame(double dt) {
+    if (recorder) recorder->frameStarts();
+    Director::getInstance()->mainLoop(static_cast<float>(dt));
+    if (recorder) recorder->frameEnds();
+}
+
+void WindowHost::toGame(const SDL_Event& e) {
+    if (recorder) {
+        recorder->queue(e);
+    } else {
+        input.handle(e);
     }
 }
 
@@ -216,7 +260,7 @@ void WindowHost::handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION: handleMouse(e); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: handleKey(e); break;
-    default: input.handle(e); break;
+    default: toGame(e); break;
     }
 }
 
@@ -234,7 +278,7 @@ void WindowHost::handleWindowEvent(const SDL_Event& e) {
     // Focus loss ends a press that is down (the engine's input cancels the
     // game's touch).
     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pressOwner = Owner::None;
-    input.handle(e);
+    toGame(e);
 }
 
 // The overlays decide at the press: a press they take is theirs up to its
@@ -250,7 +294,7 @@ void WindowHost::handleMouse(const SDL_Event& e) {
     }
     Owner owner = pressOwner;
     if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) pressOwner = Owner::None;
-    if (owner != Owner::Overlay) input.handle(e);
+    if (owner != Owner::Overlay) toGame(e);
 }
 
 void WindowHost::handleKey(const SDL_Event& e) {
@@ -260,7 +304,12 @@ void WindowHost::handleKey(const SDL_Event& e) {
         return;
     }
     if (key == SDLK_F12) {
-        if (e.type == SDL_KEYDOWN && !e.key.repeat) screenshotRequest = nextScreenshotPath(folder);
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            screenshotRequest = nextScreenshotPath(folder);
+            if (recorder)
+                recorder->comment("F12: the window saved " + std::filesystem::path(screenshotRequest).filename().string(),
+                                  true);
+        }
         return;
     }
     if (!isBackKey(key)) return;
@@ -268,7 +317,7 @@ void WindowHost::handleKey(const SDL_Event& e) {
         backKeyOwner = host.backPressed() ? Owner::Overlay : Owner::Game;
     Owner owner = backKeyOwner;
     if (e.type == SDL_KEYUP) backKeyOwner = Owner::None;
-    if (owner != Owner::Overlay) input.handle(e);
+    if (owner != Owner::Overlay) toGame(e);
 }
 
 // Desktop fullscreen (the screen's own mode, no mode switch) and back; the
@@ -303,12 +352,14 @@ void WindowHost::enterBackground() {
     if (inBackground || !gameRunning) return;
     inBackground = true;
     app.applicationDidEnterBackground();
+    if (recorder) recorder->hostEvent("background");
 }
 
 void WindowHost::enterForeground() {
     if (!inBackground) return;
     inBackground = false;
     app.applicationWillEnterForeground();
+    if (recorder) recorder->hostEvent("foreground");
 }
 
 void WindowHost::followWindowSize() {
@@ -322,11 +373,19 @@ void WindowHost::followWindowSize() {
     drawableHeight = ph;
     windowWidth = ww;
     windowHeight = wh;
-    input.setPixelRatio(static_cast<float>(pw) / static_cast<float>(ww), static_cast<float>(ph) / static_cast<float>(wh));
+    pixelRatioX = static_cast<float>(pw) / static_cast<float>(ww);
+    pixelRatioY = static_cast<float>(ph) / static_cast<float>(wh);
+    input.setPixelRatio(pixelRatioX, pixelRatioY);
     Director* director = Director::getInstance();
     director->setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
     // Before the launch, the launch itself fits the design area.
     if (gameRunning) AppDelegate::fitDesignArea({static_cast<float>(pw), static_cast<float>(ph)});
+    if (gameRunning && recorder) {
+        std::string size = std::to_string(pw) + "x" + std::to_string(ph);
+        recorder->comment("the window became " + size + " here; a replay keeps the first size and may part from here",
+                          false);
+        err << "cradle: the window became " << size << " while recording; the replay keeps the first size\n";
+    }
 }
 
 // --- Drawing ----------------------------------------------------------------

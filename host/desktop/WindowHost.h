@@ -22,6 +22,7 @@
 
 union SDL_Event;
 class OverlayPainter;
+class Recorder;
 class WindowTest;
 
 // F11, or Enter with either Alt key held: the fullscreen toggle.
@@ -61,6 +62,11 @@ private:
     // Follows the drawable's size; refits the design area once the game runs.
     void followWindowSize();
 
+    // The game's input; held for the next frame while recording (Recorder.h).
+    void toGame(const SDL_Event& e);
+    // One pass of the game's main loop, counted by the recording.
+    void runGameFrame(double dt);
+
     void drawFrame();
     void saveShownFrame(const std::string& path);
     void passOnLogAndHostCalls();
@@ -79,6 +85,8 @@ private:
     eng::SdlInput input;
     std::unique_ptr<OverlayPainter> painter;
     std::unique_ptr<WindowTest> test;
+    std::unique_ptr<Recorder> recorder;
+    float pixelRatioX = 1, pixelRatioY = 1;
     bool gameRunning = false;
     bool running = false;
     bool inBackground = false;

@@ -4,10 +4,12 @@
 
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/services/KeyValueStore.h"
 #include "host/desktop/SceneQueries.h"
 #include "host/desktop/TextFormat.h"
@@ -51,10 +53,11 @@ std::string parse(const std::string& line, WindowTestCommand& c) {
     const std::string& verb = w[0];
     auto numbers = [&](size_t count, const char* usage) -> std::string {
         if (w.size() != count + 1) return std::string("usage: ") + usage;
+        double* targets[] = {&c.x, &c.y, &c.count, &c.radius};
         for (size_t i = 1; i <= count; ++i) {
             auto n = parseNumber(w[i]);
             if (!n || *n < 0) return "\"" + w[i] + "\" is not a number of 0 or more; usage: " + usage;
-            (i == 1 ? c.x : c.y) = *n;
+            *targets[i - 1] = *n;
         }
         return {};
     };
@@ -80,6 +83,18 @@ std::string parse(const std::string& line, WindowTestCommand& c) {
             else c.moves = static_cast<int>(*n);
         }
         return c.moves >= 1 ? "" : std::string("MOVES must be 1 or more; ") + usage;
+    }
+    if (verb == "fast-click") {
+        c.kind = Kind::FastClick;
+        return numbers(2, "fast-click X Y");
+    }
+    if (verb == "press" || verb == "release") {
+        c.kind = verb == "press" ? Kind::Press : Kind::Release;
+        return numbers(2, verb == "press" ? "press X Y" : "release X Y");
+    }
+    if (verb == "rub") {
+        c.kind = Kind::Rub;
+        return numbers(4, "rub X Y N R");
     }
     if (verb == "resize") {
         c.kind = Kind::Resize;
@@ -123,6 +138,10 @@ std::string parse(const std::string& line, WindowTestCommand& c) {
         c.kind = Kind::Screenshot;
         c.text = rest(line, 1);
         return c.text.empty() ? "usage: screenshot FILE" : "";
+    }
+    if (verb == "dump") {
+        c.kind = Kind::Dump;
+        return w.size() == 1 ? "" : "dump takes no arguments";
     }
     if (verb == "host-calls" || verb == "quit") {
         c.kind = verb == "quit" ? Kind::Quit : Kind::HostCalls;
@@ -215,6 +234,21 @@ void WindowTest::run(const WindowTestCommand& c, std::ostream& out, std::ostream
         continueDrag(c, 1);
         waitsForFrame = true;
         break;
+    case Kind::FastClick:
+        push(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.x), static_cast<int>(c.y));
+        push(SDL_MOUSEBUTTONUP, static_cast<int>(c.x), static_cast<int>(c.y));
+        waitsForFrame = true;
+        break;
+    case Kind::Press:
+    case Kind::Release:
+        push(c.kind == Kind::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, static_cast<int>(c.x),
+             static_cast<int>(c.y));
+        waitsForFrame = true;
+        break;
+    case Kind::Rub:
+        rubStep(static_cast<int>(c.x), static_cast<int>(c.y), static_cast<int>(c.count), static_cast<int>(c.radius));
+        waitsForFrame = true;
+        break;
     case Kind::Key: {
         SDL_Keycode key = kKeys.at(c.text);
         pushKey(SDL_KEYDOWN, key);
@@ -264,6 +298,12 @@ void WindowTest::run(const WindowTestCommand& c, std::ostream& out, std::ostream
     case Kind::ExpectAnimating: {
         bool animating = eng::Director::getInstance()->isAnimating();
         if (animating != (c.text == "true")) fail(c, animating ? "the game runs" : "the game is stopped", err);
+        break;
+    }
+    case Kind::Dump: {
+        const eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+        out << (scene ? scene_queries::dumpTree(scene).dump() : std::string("null")) << '\n' << std::flush;
+        if (hooks.query) hooks.query("dump");
         break;
     }
     case Kind::Quit: {
@@ -317,6 +357,14 @@ void WindowTest::continueDrag(const WindowTestCommand& c, int i) {
         pushMotion(static_cast<int>(c.x + (c.x2 - c.x) * t), static_cast<int>(c.y + (c.y2 - c.y) * t));
         continueDrag(c, i + 1);
     };
+}
+
+// One frame of a rub; the rest follow frame by frame.
+void WindowTest::rubStep(int x, int y, int left, int radius) {
+    if (left <= 0) return;
+    pushMotion(x, y);
+    pushMotion(left % 2 == 0 ? x - radius : x + radius, y);
+    if (left > 1) pending = [this, x, y, left, radius] { rubStep(x, y, left - 1, radius); };
 }
 
 void WindowTest::pushKey(uint32_t type, int key) {

@@ -6,6 +6,12 @@
 //
 //   click X Y           left button down at window pixel (X, Y), up a frame later
 //   drag X1 Y1 X2 Y2 N  left button down at (X1, Y1), N moves one a frame to (X2, Y2), up there
+//   fast-click X Y      button down and up at (X, Y) in one frame, as a click faster
+//                       than the frame rate (or during a slow frame) gives them
+//   press X Y / release X Y  left button down / up at (X, Y); a frame passes
+//   rub X Y N R         with the button down, N frames of mouse moves around (X, Y):
+//                       each frame a move to (X, Y) and one to X - R or X + R in turn,
+//                       as a mouse faster than the frame rate gives them
 //   key NAME            escape, backspace, f11 or f12: pressed, released a frame later
 //   wait S              lets S seconds of frame time pass
 //   window EVENT        minimized, restored, hidden, shown or close, as the window system sends it
@@ -16,6 +22,8 @@
 //   expect-scene NAME   the running scene's game layer is NAME
 //   expect-store KEY VALUE  the store holds KEY with VALUE (as the `store` query writes it)
 //   expect-animating true|false  whether the game's frame loop runs (false in the background)
+//   dump                prints the running scene's node tree (as the script query does); while
+//                       recording, the recording gets a `dump` at the same frame
 //   quit                closes the game as the window's close button does
 //
 // A failed expect is reported on stderr and makes the exit status 1; the
@@ -30,7 +38,8 @@
 
 struct WindowTestCommand {
     enum Kind {
-        Click, Drag, Key, Wait, Window, Resize, Host, HostCalls, Screenshot, ExpectScene, ExpectStore, ExpectAnimating, Quit
+        Click, FastClick, Press, Release, Rub, Drag, Key, Wait, Window, Resize, Host, HostCalls, Screenshot,
+        ExpectScene, ExpectStore, ExpectAnimating, Dump, Quit
     };
     Kind kind = Quit;
     int line = 0;
@@ -38,6 +47,7 @@ struct WindowTestCommand {
     double x = 0, y = 0;  // click position, resize size, wait seconds (x), drag start
     double x2 = 0, y2 = 0;  // drag end
     int moves = 0;          // drag moves
+    double count = 0, radius = 0;  // rub
     std::string text;     // key, window event, host method, file, scene, store key
     std::string value;    // host argument, expected store value, true/false
 };
@@ -48,6 +58,8 @@ public:
         uint32_t windowId = 0;
         std::function<void(int width, int height)> resize;
         std::function<void(const std::string& file)> screenshot;
+        // A query the window's recording should repeat at this frame.
+        std::function<void(const std::string& command)> query;
     };
 
     // Reads and checks the whole script; false with `error` (naming the line)
@@ -69,6 +81,7 @@ private:
     void pushMotion(int x, int y);
     // Leaves move `i` of a drag (or, after the last, the release) for the next frame.
     void continueDrag(const WindowTestCommand& c, int i);
+    void rubStep(int x, int y, int left, int radius);
     void pushKey(uint32_t type, int key);
     void pushWindowEvent(uint8_t event);
 

@@ -1,0 +1,290 @@
+// A session played in the window with --record (SDL's offscreen video
+// driver, SDL events pushed by the window's test driver) and the script it
+// writes, replayed by the headless runner: the same node tree at the same
+// frames, and a recording that is whole on disk however the game ends.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "tests/support/TestFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOffscreen = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+
+struct GameRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+}
+
+// The node trees a run printed (each dump is one JSON line).
+std::vector<std::string> dumps(const std::string& out) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines(out))
+        if (!line.empty() && line[0] == '{') found.push_back(line);
+    return found;
+}
+
+// Empty when equal; else both texts around where they first part.
+std::string firstDifference(const std::string& a, const std::string& b) {
+    if (a == b) return {};
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    size_t from = at > 80 ? at - 80 : 0;
+    return "at " + std::to_string(at) + ":\n  " + a.substr(from, 160) + "\n  " + b.substr(from, 160);
+}
+
+bool hasLine(const std::string& text, const std::string& start) {
+    for (const std::string& line : lines(text))
+        if (line.rfind(start, 0) == 0) return true;
+    return false;
+}
+
+class RecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cradle = fs::read_symlink("/proc/self/exe").parent_path() / "cradle";
+        ASSERT_TRUE(fs::exists(cradle)) << "build the cradle target: " << cradle;
+    }
+
+    GameRun shell(const std::string& command) {
+        int raw = std::system(
+            ("{ " + command + "; } >" + (work / "out").string() + " 2>" + (work / "err").string()).c_str());
+        GameRun run;
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = readAll(work / "out");
+        run.err = readAll(work / "err");
+        return run;
+    }
+
+    // The window playing `events`, recording into `into` (the test's
+    // recording by default).
+    std::string windowCommand(const std::string& events, const std::string& options, fs::path into = {}) {
+        std::ofstream(work / "events") << events;
+        return "env " + std::string(kOffscreen) + " XDG_DATA_HOME=" + (work / "data").string() + " " +
+               cradle.string() + " --window-test " + (work / "events").string() + " --record " +
+               (into.empty() ? recording : into).string() + " " + options;
+    }
+
+    GameRun replay(const std::string& options = "") {
+        return shell("timeout 300 " + cradle.string() + " --headless --script " + recording.string() + " " + options);
+    }
+
+    TestFolder folder{"cradle-recording-test"};
+    fs::path work = folder.path();
+    fs::path recording = work / "session.script";
+    fs::path cradle;
+};
+
+// Sessions as a tester plays them, in window pixels of the 1365 x 768
+// window; each dump in the window must come out the same from the headless
+// replay of the recording, and the recording must hold what the session did.
+//
+// Level 1: the sandwich popup's first button, the knife rubbed over the
+// bread (two mouse moves a frame, faster than the frame rate), two more
+// buttons (one clicked faster than a frame), the back key; the store holds
+// something of its own, which the replay starts with.
+// The level map: a level picture opens an interstitial, which pauses the game
+// until it is closed; a rewarded video pays; the window is minimised and
+// restored.
+// The level map dragged on a window where a pixel is not a visible-area unit
+// (0.77 pixels to the unit): the recording must turn pixels into units.
+struct Session {
+    const char* id;  // the test's name
+    const char* name;
+    const char* options;
+    const char* events;
+    std::vector<const char*> recorded;  // lines (or their starts) the recording must hold
+} const kSessions[] = {
+    {"Level1", "level 1", "--level 1 --seed 4",
+     "wait 5.2\n"
+     "dump\n"
+     "click 452 678\n"
+     "wait 1.1\n"
+     "press 824 407\n"
+     "rub 677 299 240 8\n"
+     "release 677 299\n"
+     "wait 0.5\n"
+     "dump\n"
+     "fast-click 567 678\n"
+     "wait 0.2\n"
+     "dump\n"
+     "wait 0.9\n"
+     "click 682 678\n"
+     "wait 1.1\n"
+     "dump\n"
+     "key escape\n"
+     "wait 1\n"
+     "dump\n",
+     {"setup size 1365x768", "setup seed 4", "setup level 1", "expect scene Mommy_Eating", "down 452 90",
+      "move ", "up 677 469", "down 567 90", "key back"}},
+    {"LevelMapAndAds", "the level map and the ads", "",
+     "wait 0.5\n"
+     "click 805 487\n"
+     "wait 3.5\n"
+     "dump\n"
+     "click 130 610\n"
+     "wait 0.3\n"
+     "dump\n"
+     "click 1321 44\n"
+     "wait 1\n"
+     "dump\n"
+     "host RewardVideoAD\n"
+     "wait 5.6\n"
+     "window minimized\n"
+     "wait 0.3\n"
+     "window restored\n"
+     "wait 0.5\n"
+     "dump\n",
+     {"setup seed ", "expect scene LevelScreen", "pause", "resume", "expect scene Mommy_Eating", "reward",
+      "background", "foreground"}},
+    {"LevelMapOnAnOddScale", "the level map panned on a 1000 x 701 window", "--size 1000x701",
+     "wait 0.5\n"
+     "click 594 485\n"
+     "wait 3.5\n"
+     "dump\n"
+     "drag 800 350 300 360 20\n"
+     "wait 0.5\n"
+     "dump\n"
+     "drag 300 360 700 300 7\n"
+     "wait 0.3\n"
+     "dump\n",
+     {"setup size 1000x701", "down 772.2 280.8", "expect scene LevelScreen", "move ", "up "}},
+};
+
+// Test names show the session's name, not its bytes.
+void PrintTo(const Session& session, std::ostream* out) { *out << session.id; }
+
+class RecordingSessionTest : public RecordingTest, public ::testing::WithParamInterface<Session> {};
+
+TEST_P(RecordingSessionTest, ReplaysHeadlessToTheSameNodeTrees) {
+    const Session& c = GetParam();
+    const fs::path store = work / "store.json";
+    const nlohmann::json stored = {{"WatchAdShowSuccessFully", false}, {"note", "from the tester"}};
+    std::ofstream(store) << stored.dump(2);
+    GameRun window = shell("timeout 300 " + windowCommand(c.events, std::string(c.options) + " --store " +
+                                                                        store.string()));
+    ASSERT_EQ(window.status, 0) << c.name << "\n" << window.err;
+    const std::string script = readAll(recording);
+    for (const char* start : c.recorded)
+        EXPECT_TRUE(hasLine(script, start)) << c.name << ": " << start << " is not in the recording:\n" << script;
+    nlohmann::json recordedStore;
+    for (const std::string& line : lines(script)) {
+        if (line.rfind("setup store ", 0) == 0) recordedStore = nlohmann::json::parse(line.substr(12));
+    }
+    EXPECT_EQ(recordedStore, stored) << c.name;
+
+    GameRun replayed = replay();
+    EXPECT_EQ(replayed.status, 0) << c.name << "\n" << replayed.err;
+    std::vector<std::string> seen = dumps(window.out), replayedDumps = dumps(replayed.out);
+    ASSERT_GE(seen.size(), 3u) << c.name << "\n" << window.out;
+    ASSERT_EQ(replayedDumps.size(), seen.size()) << c.name << "\n" << replayed.out;
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(firstDifference(seen[i], replayedDumps[i]), "") << c.name << ": dump " << i + 1;
+    // The session changed the scene between the dumps, or they prove nothing.
+    EXPECT_NE(firstDifference(seen.front(), seen.back()), "") << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, RecordingSessionTest, ::testing::ValuesIn(kSessions),
+                         [](const ::testing::TestParamInfo<Session>& info) { return std::string(info.param.id); });
+
+// The recording is whole on disk however the game ends: a fatal signal
+// writes the frames played since the last line; F12 puts everything up to
+// it on the disk, so even a kill that no handler sees leaves a script that
+// replays to that point.
+TEST_F(RecordingTest, TheRecordingIsWholeOnDiskWhenTheGameDies) {
+    struct Case {
+        const char* name;
+        const char* events;
+        const char* waitFor;  // in the recording, before the signal
+        int signal;
+        const char* lastLine;
+    } cases[] = {
+        {"a crash", "wait 0.5\nclick 805 487\nwait 30\n", "expect scene LevelScreen", SIGSEGV,
+         "# the game ended here: a crash (signal 11)"},
+        {"F12, then killed", "wait 0.5\nclick 805 487\nwait 1\nkey f12\nwait 30\n", "# F12", SIGKILL,
+         "# F12: the window saved screenshot-001.png"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(recording);
+        fs::remove_all(work / "data");
+        const std::string file = recording.string();
+        GameRun window = shell(windowCommand(c.events, "") + " & game=$!; for i in $(seq 600); do grep -qF '" +
+                               c.waitFor + "' " + file + " 2>/dev/null && break; sleep 0.1; done; sleep 0.5; kill -" +
+                               std::to_string(c.signal) + " $game; wait $game");
+        EXPECT_NE(window.status, 0) << c.name << ": the game was not stopped by the signal";
+        std::vector<std::string> written = lines(readAll(recording));
+        ASSERT_GE(written.size(), 2u) << c.name;
+        EXPECT_EQ(written.back(), c.lastLine) << c.name;
+        if (c.signal == SIGSEGV) {
+            EXPECT_EQ(written[written.size() - 2].rfind("frames ", 0), 0u) << c.name << ": the last frames are lost";
+        }
+        GameRun replayed = replay();
+        EXPECT_EQ(replayed.status, 0) << c.name << "\n" << replayed.err;
+    }
+}
+
+// A setup line the runner cannot honour stops the run before the game starts.
+TEST_F(RecordingTest, SetupLinesThatCannotBeHonouredAreBadLines) {
+    struct Case {
+        const char* script;
+        bool fromStdin;
+        const char* message;
+    } cases[] = {
+        {"wait 1\nsetup seed 3\n", false, "line 2: setup lines must come before every other command"},
+        {"setup store [1]\n", false, "line 1: setup store wants the store as one JSON object"},
+        {"setup store {\"half\": \n", false, "line 1: setup store wants the store as one JSON object"},
+        {"setup size 0x768\n", false, "line 1: setup size wants WIDTHxHEIGHT"},
+        {"setup speed 2\n", false, "line 1: unknown setup \"speed\""},
+        {"setup seed 3\n", true, "line 1: setup works only at the top of a script file"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(recording) << c.script;
+        GameRun run = c.fromStdin ? shell(cradle.string() + " --headless --script - <" + recording.string()) : replay();
+        EXPECT_EQ(run.status, 2) << c.script;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.script << "\n" << run.err;
+    }
+}
+
+TEST_F(RecordingTest, ARecordingThatCannotBeMadeStopsBeforeTheWindowOpens) {
+    struct Case {
+        std::string command;
+        const char* message;
+    } cases[] = {
+        {cradle.string() + " --headless --script - --record " + recording.string() + " </dev/null",
+         "--record works only in the window"},
+        {windowCommand("wait 0.1\n", "", work / "no-folder" / "session.script"), "cannot write the recording"},
+    };
+    for (const Case& c : cases) {
+        GameRun run = shell(c.command);
+        EXPECT_EQ(run.status, 2) << c.command;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
