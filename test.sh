@@ -12,6 +12,13 @@ werror=OFF
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRADLE_SANITIZE=ON -DCRADLE_WERROR="$werror"
 cmake --build build -j "$jobs"
 
+# The readers of outside input under libFuzzer (docs/fuzzing.md): clang, in a
+# build folder of its own; every corpus replayed, every target fuzzed briefly.
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCRADLE_FUZZ=ON -DCRADLE_TESTS=OFF -DCRADLE_BENCH=OFF -DCRADLE_ANDROID_JNI=OFF
+cmake --build build-fuzz -j "$jobs" --target fuzzers
+fuzz/run.sh build-fuzz "${CRADLE_FUZZ_SECONDS:-10}"
+
 # No display is needed: drawing runs on Mesa's software OpenGL offscreen.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 if ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600; then

@@ -4,29 +4,69 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/services/Log.h"
 
 namespace eng {
 namespace {
 
-// A PNG's size sits in its IHDR chunk, right after the signature.
-bool readPngSize(const std::string& path, int& w, int& h) {
+// Pictures larger than this a side are refused before anything is decoded:
+// a damaged header could otherwise ask for gigabytes. The game's largest
+// backgrounds are under 2500 pixels wide.
+constexpr uint32_t kLargestSide = 8192;
+
+uint32_t bigEndian32(const unsigned char* bytes) {
+    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
+}
+
+const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+// A PNG's size sits in its IHDR chunk, right after the signature. The
+// game's pictures are PNG files: anything else is refused, and `problem`
+// says why.
+bool readPngSize(const std::string& path, int& w, int& h, std::string& problem) {
     std::ifstream in(path, std::ios::binary);
     unsigned char head[24];
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(signature, signature + 8, head) || std::string(head + 12, head + 16) != "IHDR") return false;
-    auto be32 = [&](int at) {
-        return static_cast<int>((uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) |
-                                (uint32_t(head[at + 2]) << 8) | uint32_t(head[at + 3]));
-    };
-    w = be32(16);
-    h = be32(20);
-    return w > 0 && h > 0;
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head) || !std::equal(kPngSignature, kPngSignature + 8, head) ||
+        std::string(head + 12, head + 16) != "IHDR") {
+        problem = "not a PNG picture";
+        return false;
+    }
+    uint32_t width = bigEndian32(head + 16), height = bigEndian32(head + 20);
+    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) {
+        problem = "its header gives a size of " + std::to_string(width) + "x" + std::to_string(height) +
+                  ", beyond 1 to " + std::to_string(kLargestSide) + " pixels a side";
+        return false;
+    }
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+    return true;
+}
+
+// The decoder reads on past the end of a truncated file (a short read is not
+// an error to it) and can then loop on stale bytes for ever, so every chunk
+// must lie wholly inside the file, from the header to the end mark, before
+// the decoder sees it. Returns what is wrong, empty for a sound file.
+std::string pngLayoutProblem(const std::string& bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < 8 || !std::equal(kPngSignature, kPngSignature + 8, data)) return "not a PNG picture";
+    bool sawData = false;
+    for (size_t at = 8;;) {
+        if (bytes.size() - at < 12) return "it ends inside a chunk";
+        uint32_t length = bigEndian32(data + at);
+        if (length > bytes.size() - at - 12) return "it ends inside a chunk";
+        std::string type = bytes.substr(at + 4, 4);
+        if (at == 8 && type != "IHDR") return "it does not start with its header";
+        sawData = sawData || type == "IDAT";
+        at += 12 + size_t(length);
+        if (type == "IEND") return sawData ? std::string() : "it holds no pixels";
+    }
 }
 
 bool savePngAs(const Image& image, const std::string& path, Uint32 fileFormat) {
@@ -62,7 +102,17 @@ Image Image::blank(int w, int h) {
 
 Image Image::load(const std::string& path, std::string* error) {
     Image image;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string problem = !in.is_open() || in.bad() ? "it cannot be read" : pngLayoutProblem(bytes);
+    if (!problem.empty()) {
+        if (error) *error = problem;
+        return image;
+    }
+    // Only the PNG decoder reads our pictures, whatever their bytes look like.
+    SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = memory ? IMG_LoadPNG_RW(memory) : nullptr;
+    if (memory) SDL_RWclose(memory);
     SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     SDL_FreeSurface(loaded);
     if (!rgba) {
@@ -79,14 +129,11 @@ Image Image::load(const std::string& path, std::string* error) {
     return image;
 }
 
-bool Image::readSize(const std::string& path, int& w, int& h) {
-    if (readPngSize(path, w, h)) return true;
-    SDL_Surface* probe = IMG_Load(path.c_str());
-    if (!probe) return false;
-    w = probe->w;
-    h = probe->h;
-    SDL_FreeSurface(probe);
-    return w > 0 && h > 0;
+bool Image::readSize(const std::string& path, int& w, int& h, std::string* problem) {
+    std::string why;
+    if (readPngSize(path, w, h, why)) return true;
+    if (problem) *problem = why;
+    return false;
 }
 
 Color4B Image::at(int x, int y) const {

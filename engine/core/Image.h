@@ -16,12 +16,13 @@ struct Image {
 
     // A transparent picture of the given size.
     static Image blank(int width, int height);
-    // Decodes an image file (PNG, JPEG, ...); an empty Image on failure,
-    // with the reason in `error` when given.
+    // Decodes a PNG file whose chunks all lie inside it; an empty Image on
+    // failure, with the reason in `error` when given.
     static Image load(const std::string& path, std::string* error = nullptr);
-    // The size of an image file without decoding its pixels (a PNG's header
-    // is read directly); false when it is not a readable image.
-    static bool readSize(const std::string& path, int& width, int& height);
+    // The size of a PNG file from its header, without decoding its pixels;
+    // false, with the reason in `problem`, for anything else and for sizes
+    // beyond 8192 pixels a side.
+    static bool readSize(const std::string& path, int& width, int& height, std::string* problem = nullptr);
 
     bool empty() const { return width <= 0 || height <= 0 || rgba.size() < byteCount(); }
     size_t byteCount() const { return static_cast<size_t>(width) * static_cast<size_t>(height) * 4; }

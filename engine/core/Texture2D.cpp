@@ -8,10 +8,15 @@
 #include "engine/services/Log.h"
 
 namespace eng {
+namespace {
+// A placeholder's checker needs no more pixels than this a side; it is
+// stretched over a larger picture's size.
+constexpr int kLargestPlaceholderSide = 1024;
+}  // namespace
 
-Texture2D* Texture2D::createFromFile(const std::string& fullPath, const std::string& name) {
+Texture2D* Texture2D::createFromFile(const std::string& fullPath, const std::string& name, std::string* problem) {
     int w = 0, h = 0;
-    if (!Image::readSize(fullPath, w, h)) return nullptr;
+    if (!Image::readSize(fullPath, w, h, problem)) return nullptr;
     auto* t = new Texture2D();
     t->autorelease();
     t->name = name;
@@ -56,13 +61,20 @@ Image Texture2D::decode() const {
         if (path.empty()) return {};
         std::string error;
         Image image = Image::load(path, &error);
-        if (image.empty()) log("cannot decode image %s: %s", path.c_str(), error.c_str());
+        if (image.empty()) {
+            log("cannot decode image %s: %s", path.c_str(), error.c_str());
+        } else if (image.width != width || image.height != height) {
+            // The file changed since its size was read.
+            log("cannot decode image %s: it is now %dx%d, not %dx%d", path.c_str(), image.width, image.height, width,
+                height);
+            return {};
+        }
         return image;
     }
-    Image image = Image::blank(width, height);
+    Image image = Image::blank(std::min(width, kLargestPlaceholderSide), std::min(height, kLargestPlaceholderSide));
     // Magenta and white squares: impossible to mistake for real art.
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
             image.set(x, y, ((x / 8 + y / 8) % 2) ? Color4B{255, 255, 255, 255} : Color4B{255, 0, 255, 255});
     return image;
 }
@@ -75,9 +87,11 @@ TextureCache& TextureCache::instance() {
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (auto it = textures.find(name); it != textures.end()) return it->second;
     std::string full = FileUtils::instance().fullPathForFilename(name);
-    Texture2D* texture = full.empty() ? nullptr : Texture2D::createFromFile(full, name);
+    std::string problem;
+    Texture2D* texture = full.empty() ? nullptr : Texture2D::createFromFile(full, name, &problem);
     if (!texture) {
-        log("missing image %s", name.c_str());
+        if (full.empty()) log("missing image %s", name.c_str());
+        else log("image %s cannot be shown (%s); showing a placeholder", full.c_str(), problem.c_str());
         texture = Texture2D::createPlaceholder(name);
     }
     texture->retain();

@@ -1,7 +1,8 @@
 #pragma once
 // An image known by its size; its pixels are decoded and uploaded only when
-// something draws it, so headless runs that never draw stay fast. A missing
-// or unreadable image becomes a small visible placeholder.
+// something draws it, so headless runs that never draw stay fast. Pictures
+// are PNG files of at most 8192 pixels a side; a missing, unreadable or
+// refused image becomes a visible placeholder.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,8 +19,10 @@ class Texture2D : public Ref {
 public:
     static constexpr int kPlaceholderSize = 64;
 
-    // Reads the image's size (the pixels wait until they are needed).
-    static Texture2D* createFromFile(const std::string& fullPath, const std::string& name);
+    // Reads the image's size (the pixels wait until they are needed). Null,
+    // with the reason in *problem, for a file that is not a usable PNG.
+    static Texture2D* createFromFile(const std::string& fullPath, const std::string& name,
+                                     std::string* problem = nullptr);
     // A texture that draws as a checkered placeholder of the given size.
     static Texture2D* createPlaceholder(const std::string& name, int width = kPlaceholderSize,
                                         int height = kPlaceholderSize);

@@ -1,6 +1,8 @@
 #include "engine/services/KeyValueStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,22 +30,39 @@ std::string parseProblem(const json::exception& error) {
     return prefixEnd == std::string::npos ? text : text.substr(prefixEnd + 2);
 }
 
-enum class ReadResult { ok, missing, failed };
+// notAFile: a folder, a pipe or a device sits where the store should be.
+enum class ReadResult { ok, missing, failed, notAFile };
+
+// A store holds a few dozen small values; anything near this size is not one.
+constexpr off_t kLargestStore = 4 << 20;
 
 ReadResult readWholeFile(const std::string& path, std::string& bytes, std::string& problem) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a named pipe in the store's place must not hang the start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::missing;
         problem = std::strerror(errno);
         return ReadResult::failed;
     }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        problem = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        problem = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+        ::close(fd);
+        return ReadResult::notAFile;
+    } else if (info.st_size > kLargestStore) {
+        problem = "it is " + std::to_string(info.st_size) + " bytes, more than a store can be";
+    }
     char buffer[8192];
-    for (;;) {
+    while (problem.empty()) {
         ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) problem = std::strerror(errno);
         if (count <= 0) break;
         bytes.append(buffer, static_cast<size_t>(count));
+        // The file may grow while it is read.
+        if (bytes.size() > static_cast<size_t>(kLargestStore)) problem = "it grew beyond what a store can be";
     }
     ::close(fd);
     return problem.empty() ? ReadResult::ok : ReadResult::failed;
@@ -108,9 +127,10 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// Writes beside the target, syncs, then renames over it: readers and crashes
-// see either the old file or the new one. Returns the problem, empty on success.
-std::string replaceFile(const std::string& path, const std::string& bytes) {
+std::string writeAndRename(const std::string& path, const std::string& bytes) {
+    // Never put a file in place of a folder, a pipe or a device.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return "will not replace " + path + ", not a file";
     const std::string temporary = path + ".tmp";
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return systemError("cannot create", temporary);
@@ -121,15 +141,25 @@ std::string replaceFile(const std::string& path, const std::string& bytes) {
     if (problem.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) {
         problem = systemError("cannot rename over", path);
     }
-    if (!problem.empty()) {
-        ::unlink(temporary.c_str());
-        return problem;
-    }
-    // The rename itself is only durable once the folder is synced.
+    if (!problem.empty()) ::unlink(temporary.c_str());
+    return problem;
+}
+
+// Writes beside the target, syncs, then renames over it: readers and crashes
+// see either the old file or the new one. The folder stays locked meanwhile,
+// so two games sharing a store (two windows started at once) never write
+// into one temporary file together. Returns the problem, empty on success.
+std::string replaceFile(const std::string& path, const std::string& bytes) {
     const std::string folder = folderOf(path);
     int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) return systemError("cannot open folder", folder);
-    if (::fsync(folderFd) != 0) problem = systemError("cannot sync folder", folder);
+    // Released when the folder is closed, and by the system if the game dies.
+    // Without locks (some network folders) the write goes on unlocked.
+    while (::flock(folderFd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    std::string problem = writeAndRename(path, bytes);
+    // The rename itself is only durable once the folder is synced.
+    if (problem.empty() && ::fsync(folderFd) != 0) problem = systemError("cannot sync folder", folder);
     ::close(folderFd);
     return problem;
 }
@@ -152,6 +182,13 @@ void KeyValueStore::open(const std::string& filePath) {
     if (read == ReadResult::missing) return;
     if (read == ReadResult::failed) {
         log("store %s cannot be read (%s); starting with defaults", filePath.c_str(), problem.c_str());
+        return;
+    }
+    if (read == ReadResult::notAFile) {
+        // Saving cannot work either; this one line says so for both.
+        log("store %s is not a file (%s); starting with defaults, and progress will not be saved", filePath.c_str(),
+            problem.c_str());
+        failureReported = true;
         return;
     }
     json document;
@@ -225,8 +262,9 @@ void KeyValueStore::flush() {
         target = path;
         json document = json::object();
         for (const auto& [key, value] : values) {
-            if (const float* number = std::get_if<float>(&value)) document[key] = savedFloat(*number);
-            else std::visit([&](const auto& plain) { document[key] = plain; }, value);
+            json& saved = document[key];
+            if (const float* number = std::get_if<float>(&value)) saved = savedFloat(*number);
+            else std::visit([&saved](const auto& plain) { saved = plain; }, value);
         }
         // Strings from the host may not be valid UTF-8; replace rather than throw.
         bytes = document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

@@ -2,7 +2,8 @@
 // The persistent key-value store: the game's saved progress and settings
 // (bool, int, float and string values) in one JSON file. Shared with the
 // platform host, which writes from its own thread, so every call locks.
-// A flush replaces the file atomically: a crash mid-write keeps the old state.
+// A flush replaces the file atomically: a crash mid-write keeps the old state,
+// and games sharing the file save one after the other.
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,7 +19,10 @@ public:
     static KeyValueStore& instance();
 
     // Loads the file, replacing the current contents. A missing file gives an
-    // empty store; a damaged one gives an empty store and one log line.
+    // empty store; a damaged or unreadable one (beyond the parser, a number
+    // out of range, larger than 4 MB) gives an empty store and one log line.
+    // A folder, pipe or device in its place is never read nor replaced: one
+    // line says the store starts empty and will not be saved.
     void open(const std::string& filePath);
     std::string filePath() const;
 

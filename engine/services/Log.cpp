@@ -23,6 +23,18 @@ void logv(const char* format, va_list args) {
     std::string line(static_cast<size_t>(length), '\0');
     std::vsnprintf(line.data(), line.size() + 1, format, args);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    // A message quoting a file may carry its line breaks; a log line stays
+    // one line for every reader (stderr, the automation's log query).
+    if (line.find_first_of("\r\n") != std::string::npos) {
+        std::string flat;
+        for (char c : line) flat += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+        line = std::move(flat);
+    }
+    if (line.size() > Log::kLongestLine) {
+        std::string tail = "... (" + std::to_string(line.size()) + " bytes in all)";
+        line.resize(Log::kLongestLine - tail.size());
+        line += tail;
+    }
     std::lock_guard lock(logMutex);
     if (echoLines) std::fprintf(stderr, "%s\n", line.c_str());
     if (lineSink) lineSink(line);

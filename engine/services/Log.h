@@ -12,13 +12,18 @@
 
 namespace eng {
 
-// Writes one line (a trailing newline in the format is dropped).
+// Writes one line: a trailing newline is dropped, line breaks inside are
+// written as \n and \r.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logv(const char* format, va_list args);
 
 namespace Log {
 // How many undrained lines are kept; older ones are dropped.
 inline constexpr size_t kKeptLines = 10000;
+// The longest line kept: a longer one (a message quoting a damaged file) is
+// cut there and says how much was left out, so the kept lines stay bounded
+// in bytes too.
+inline constexpr size_t kLongestLine = 2000;
 // Lines written since the last call, oldest first. When lines were dropped,
 // the first says how many.
 std::vector<std::string> takeLines();

@@ -134,7 +134,7 @@ std::optional<PlistValue> PlistParser::parseDict(const pugi::xml_node& node, int
         if (!pendingKey) return fail(child, "<" + std::string(child.name()) + "> in a <dict> without a <key>");
         auto value = parseValue(child, depth + 1);
         if (!value) return std::nullopt;
-        entries.emplace_back(std::move(*pendingKey), std::move(*value));
+        entries.push_back({std::move(*pendingKey), std::move(*value)});
         pendingKey.reset();
     }
     if (pendingKey) return fail(node, "key '" + *pendingKey + "' has no value");
@@ -185,8 +185,8 @@ std::optional<double> PlistValue::asNumber() const {
 const PlistValue* PlistValue::find(const std::string& key) const {
     const Dict* entries = dict();
     if (!entries) return nullptr;
-    auto found = std::find_if(entries->rbegin(), entries->rend(), [&](const auto& entry) { return entry.first == key; });
-    return found == entries->rend() ? nullptr : &found->second;
+    auto found = std::find_if(entries->rbegin(), entries->rend(), [&](const auto& entry) { return entry.key == key; });
+    return found == entries->rend() ? nullptr : &found->value;
 }
 
 double PlistValue::number(const std::string& key, double def) const {

@@ -4,19 +4,21 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <variant>
 #include <vector>
 
 namespace eng {
 
+struct PlistEntry;
+
 struct PlistValue {
-    using Dict = std::vector<std::pair<std::string, PlistValue>>;
+    using Dict = std::vector<PlistEntry>;
     using Array = std::vector<PlistValue>;
 
     std::variant<std::monostate, bool, int64_t, double, std::string, Dict, Array> value;
 
-    bool operator==(const PlistValue&) const = default;
+    // Defined below the struct: Dict and Array must be complete first.
+    bool operator==(const PlistValue& other) const;
     bool isNull() const { return std::holds_alternative<std::monostate>(value); }
     const Dict* dict() const { return std::get_if<Dict>(&value); }
     const Array* array() const { return std::get_if<Array>(&value); }
@@ -30,6 +32,15 @@ struct PlistValue {
     double number(const std::string& key, double def = 0) const;
     std::string string(const std::string& key, const std::string& def = "") const;
 };
+
+// One entry of a dict: its key and its value.
+struct PlistEntry {
+    std::string key;
+    PlistValue value;
+    bool operator==(const PlistEntry&) const = default;
+};
+
+inline bool PlistValue::operator==(const PlistValue& other) const { return value == other.value; }
 
 // Nothing, with a message naming the problem (and its line), for input that
 // is not a well-formed plist. The file is found through FileUtils.

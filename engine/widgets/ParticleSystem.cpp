@@ -35,8 +35,25 @@ Color4F spreadColor(const Color4F& base, const Color4F& var) {
     return c;
 }
 
+// No effect needs more: sizes, speeds, angles and rates beyond a million
+// only come from a damaged file, and clamping them keeps every particle's
+// arithmetic finite.
+constexpr double kLargestValue = 1e6;
+// Particles alive at once at most, whatever a file or the code asks for.
+constexpr int kMostParticles = 5000;
+
 float number(const PlistValue& def, const char* key, float fallback = 0) {
-    return static_cast<float>(def.number(key, fallback));
+    return static_cast<float>(std::clamp(def.number(key, fallback), -kLargestValue, kLargestValue));
+}
+
+// The keys whose numbers are beyond what an effect can use, for one log line.
+std::string outOfRangeKeys(const PlistValue& def) {
+    std::string keys;
+    for (const PlistEntry& entry : *def.dict()) {
+        std::optional<double> value = entry.value.asNumber();
+        if (value && std::fabs(*value) > kLargestValue) keys += (keys.empty() ? "" : ", ") + entry.key;
+    }
+    return keys;
 }
 
 Color4F colorFrom(const PlistValue& def, const std::string& prefix, const Color4F& fallback) {
@@ -63,7 +80,9 @@ std::optional<BlendFactor> blendFactorFromGl(int gl) {
 
 BlendFactor blendFactorFrom(const PlistValue& def, const char* key, BlendFactor fallback) {
     if (!def.has(key)) return fallback;
-    return blendFactorFromGl(static_cast<int>(def.number(key))).value_or(fallback);
+    double gl = def.number(key, -1);
+    if (!(gl >= 0 && gl <= 0x307) || gl != std::floor(gl)) return fallback;
+    return blendFactorFromGl(static_cast<int>(gl)).value_or(fallback);
 }
 
 // "fx/burst.plist" -> "fx/"; "" for a bare name.
@@ -73,7 +92,8 @@ std::string folderOf(const std::string& path) {
 }
 
 Color4B toColor4B(const Color4F& c, const Color3B& tint, uint8_t opacity) {
-    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    // Not a number reads as 0 rather than reaching the cast.
+    auto byte = [](float v) { return static_cast<uint8_t>((v > 0 ? std::min(v, 1.0f) : 0.0f) * 255.0f + 0.5f); };
     return {byte(c.r * tint.r / 255.0f), byte(c.g * tint.g / 255.0f), byte(c.b * tint.b / 255.0f),
             byte(c.a * opacity / 255.0f)};
 }
@@ -114,12 +134,15 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     }
     applyDefinition(*def);
     loadTexture(*def, plistFile);
+    if (std::string keys = outOfRangeKeys(*def); !keys.empty())
+        log("particle effect %s: %s beyond what an effect can use, held at the nearest usable value", plistFile.c_str(),
+            keys.c_str());
     return true;
 }
 
 void ParticleSystem::applyDefinition(const PlistValue& def) {
     mode = number(def, "emitterType") == 1 ? Mode::RADIUS : Mode::GRAVITY;
-    totalParticles = std::max(0, static_cast<int>(def.number("maxParticles")));
+    setTotalParticles(static_cast<int>(std::clamp(def.number("maxParticles"), 0.0, double(kMostParticles))));
     duration = number(def, "duration", DURATION_INFINITY);
     life = number(def, "particleLifespan");
     lifeVar = number(def, "particleLifespanVariance");
@@ -189,7 +212,7 @@ void ParticleSystem::setTexture(Texture2D* t) {
 }
 
 void ParticleSystem::setTotalParticles(int count) {
-    totalParticles = std::max(0, count);
+    totalParticles = std::clamp(count, 0, kMostParticles);
     if (particles.size() > static_cast<size_t>(totalParticles)) particles.resize(static_cast<size_t>(totalParticles));
 }
 

@@ -51,7 +51,8 @@ public:
     // Seconds of emission; DURATION_INFINITY emits until stopped.
     void setDuration(float seconds) { duration = seconds; }
     float getDuration() const { return duration; }
-    // Particles alive at once at most; extra ones die at once.
+    // Particles alive at once at most (never more than 5000); extra ones die
+    // at once.
     void setTotalParticles(int count);
     int getTotalParticles() const { return totalParticles; }
     // Particles per second.

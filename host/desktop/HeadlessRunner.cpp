@@ -216,6 +216,12 @@ int HeadlessRunner::playStream(ScriptSource& source) {
         }
         if (runCommand(parsed.command) == Outcome::Stop) return finish(2);
     }
+    // A line too long to be a command ends the stream.
+    if (!source.error().empty()) {
+        err << "cradle: " << source.error() << '\n' << std::flush;
+        if (options.ack) out << "error " << source.error() << '\n' << std::flush;
+        return finish(2);
+    }
     return finish(0);
 }
 
@@ -404,7 +410,8 @@ void HeadlessRunner::printPopups() {
 }
 
 void HeadlessRunner::printStore() {
-    for (const auto& [key, value] : eng::KeyValueStore::instance().entries()) out << key << ' ' << value << '\n';
+    for (const auto& [key, value] : eng::KeyValueStore::instance().entries())
+        out << oneLine(key) << ' ' << oneLine(value) << '\n';
 }
 
 void HeadlessRunner::printGlobals() {

@@ -1,7 +1,8 @@
 #include "host/desktop/LaunchOptions.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "host/desktop/TextFormat.h"
 
@@ -16,6 +17,28 @@ bool parseSize(const std::string& text, int& width, int& height) {
     if (!w || !h || *w <= 0 || *h <= 0 || *w > 16384 || *h > 16384) return false;
     width = static_cast<int>(*w);
     height = static_cast<int>(*h);
+    return true;
+}
+
+// "LINE,FAILURES,FRAMES,MICROSECONDS", four whole numbers from 0, the first
+// two within int: what restart writes, and nothing else.
+bool parseCarried(const std::string& text, LaunchOptions::Carried& carried) {
+    long long parts[4] = {};
+    std::string_view rest = text;
+    for (size_t i = 0; i < 4; ++i) {
+        size_t comma = i < 3 ? rest.find(',') : rest.size();
+        if (comma == std::string_view::npos) return false;
+        auto number = parseInteger(rest.substr(0, comma));
+        if (!number || *number < 0 || rest.substr(0, 1) == "+") return false;
+        parts[i] = *number;
+        rest.remove_prefix(std::min(rest.size(), comma + 1));
+    }
+    constexpr long long intMax = std::numeric_limits<int>::max();
+    if (parts[0] > intMax || parts[1] > intMax) return false;
+    carried.afterLine = static_cast<int>(parts[0]);
+    carried.failures = static_cast<int>(parts[1]);
+    carried.frames = parts[2];
+    carried.micros = parts[3];
     return true;
 }
 
@@ -58,10 +81,7 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
             return {};
         }
         o.carried.active = true;
-        char tail = 0;
-        if (std::sscanf(value.c_str(), "%d,%d,%lld,%lld%c", &o.carried.afterLine, &o.carried.failures,
-                        &o.carried.frames, &o.carried.micros, &tail) != 4 ||
-            o.carried.afterLine < 0 || o.carried.failures < 0)
+        if (!parseCarried(value, o.carried))
             return "--resume wants LINE,FAILURES,FRAMES,MICROSECONDS (it is written by restart)";
         return {};
     }

@@ -5,24 +5,50 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 ScriptSource::ScriptSource(const std::string& name) : fromStdin(name == "-"), shownName(fromStdin ? "stdin" : name) {
     if (fromStdin) return;
+    std::error_code code;
+    if (std::filesystem::is_directory(name, code)) {
+        readError = "cannot read script " + name + ": it is a folder";
+        return;
+    }
     std::ifstream file(name, std::ios::binary);
     if (!file) {
         readError = "cannot read script " + name + ": " + std::strerror(errno);
         return;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
+    // Read in pieces up to the bound, so that a device that never ends
+    // (/dev/zero) is refused rather than read until memory runs out.
+    std::string text;
+    char piece[65536];
+    while (file.read(piece, sizeof piece) || file.gcount() > 0) {
+        text.append(piece, static_cast<size_t>(file.gcount()));
+        if (text.size() > kLargestScript) {
+            readError = "script " + name + " is larger than " + std::to_string(kLargestScript >> 20) + " MB";
+            return;
+        }
+    }
     if (file.bad()) {
         readError = "cannot read script " + name;
         return;
     }
-    std::istringstream all(text.str());
-    for (std::string line; std::getline(all, line);) lines.push_back(line);
+    std::istringstream all(text);
+    for (std::string line; std::getline(all, line);) {
+        if (line.size() > kLongestLine) {
+            readError = tooLong(static_cast<int>(lines.size()) + 1);
+            lines.clear();
+            return;
+        }
+        lines.push_back(line);
+    }
+}
+
+std::string ScriptSource::tooLong(int line) const {
+    return shownName + " line " + std::to_string(line) + ": longer than " + std::to_string(kLongestLine) + " bytes";
 }
 
 std::optional<std::string> ScriptSource::nextLine() {
@@ -40,6 +66,11 @@ std::optional<std::string> ScriptSource::nextLine() {
         any = true;
         if (c == '\n') break;
         line.push_back(c);
+        if (line.size() > kLongestLine) {
+            // Nothing sensible follows in that line; the script ends here.
+            readError = tooLong(lastLine + 1);
+            return std::nullopt;
+        }
     }
     if (!any) return std::nullopt;
     ++lastLine;

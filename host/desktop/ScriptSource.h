@@ -10,9 +10,16 @@
 
 class ScriptSource {
 public:
+    // No script comes near these: a longer file or line is refused with a
+    // message instead of filling memory.
+    static constexpr size_t kLargestScript = 16u << 20;
+    static constexpr size_t kLongestLine = 65536;
+
     // "-" is standard input. Check `error()` after construction.
     explicit ScriptSource(const std::string& name);
 
+    // Set when the file cannot be read, and when a line of standard input
+    // turns out too long (nextLine() then ends the script).
     const std::string& error() const { return readError; }
     // The name messages use: the file as given, or "stdin".
     const std::string& displayName() const { return shownName; }
@@ -29,6 +36,8 @@ public:
     void skipTo(int line);
 
 private:
+    std::string tooLong(int line) const;
+
     bool fromStdin = false;
     std::string shownName;
     std::string readError;

@@ -1,11 +1,16 @@
 #include "host/desktop/TempFolder.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -18,12 +23,24 @@ TempFolder::~TempFolder() {
 
 namespace {
 const char* const kMark = ".made-by-cradle";
+
+// The mark names the process that made the folder. A restart runs the new
+// game in the same process (exec), so only that process, the runner that
+// made it, ever takes a folder over: the mark of another run, an empty mark
+// or one written by hand does not match.
+std::string markText() { return "cradle " + std::to_string(::getpid()) + "\n"; }
 }  // namespace
 
 bool TempFolder::adopt(const std::string& folder) {
     std::error_code code;
     if (fs::is_symlink(folder, code) || !fs::is_directory(folder, code)) return false;
-    if (!fs::is_regular_file(fs::path(folder) / kMark, code)) return false;
+    fs::path mark = fs::path(folder) / kMark;
+    if (fs::is_symlink(mark, code) || !fs::is_regular_file(mark, code)) return false;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || info.st_uid != ::getuid()) return false;
+    std::ifstream in(mark, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text != markText()) return false;
     path = folder;
     return true;
 }
@@ -38,7 +55,6 @@ bool TempFolder::create(std::string& error) {
         return false;
     }
     path = pattern;
-    std::FILE* mark = std::fopen((fs::path(path) / kMark).c_str(), "w");
-    if (mark) std::fclose(mark);
+    std::ofstream(fs::path(path) / kMark, std::ios::binary) << markText();
     return true;
 }

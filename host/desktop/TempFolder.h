@@ -1,8 +1,10 @@
 #pragma once
 // A private folder under the system's temporary directory, removed with
 // everything in it when the owner lets go, unless it was handed on. A mark
-// inside tells the folders the runner made from any other: only those are
-// ever taken over, so no other folder can be removed by accident.
+// inside, naming the process that made it, tells the folders the runner made
+// from any other: only the runner's own (handed on across a restart, which
+// keeps the process) are ever taken over, so no other folder can be removed
+// by accident.
 #include <string>
 
 class TempFolder {

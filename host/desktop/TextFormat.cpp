@@ -28,3 +28,9 @@ std::string fixed2(double value) {
     if (result == "-0.00") result = "0.00";
     return result;
 }
+
+std::string oneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) line += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+    return line;
+}

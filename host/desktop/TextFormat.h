@@ -12,3 +12,6 @@ std::optional<long long> parseInteger(std::string_view text);
 std::optional<double> parseNumber(std::string_view text);
 // Two decimals, never "-0.00": "1274.67".
 std::string fixed2(double value);
+// Text from a file (a stored value) on one output line: line breaks are
+// written as \n and \r, so they cannot pass for lines of their own.
+std::string oneLine(const std::string& text);

@@ -194,6 +194,51 @@ TEST_F(ParticleTest, UnusableFileGivesAnEmptySystemAndOneLogLine) {
     }
 }
 
+// Numbers a damaged effect file may hold: the effect plays within bounds
+// (no more than 5000 particles, colours that are colours, finite
+// corners), with one line naming what was held back.
+TEST_F(ParticleTest, NumbersBeyondWhatAnEffectCanUseAreHeldInRange) {
+    const Numbers playable = {{"particleLifespan", 1}, {"emissionRate", 600}, {"startParticleSize", 4}};
+    struct Case {
+        const char* label;
+        Numbers numbers;
+        int totalParticles;
+        const char* namedKey;  // in the log line; null for none
+    } cases[] = {
+        {"particle count beyond int", {{"maxParticles", 1e300}}, 5000, "maxParticles"},
+        {"a hundred million particles", {{"maxParticles", 1e8}, {"emissionRate", 1e30}}, 5000, "maxParticles"},
+        {"many particles", {{"maxParticles", 90000}}, 5000, nullptr},
+        {"blend factor beyond int", {{"maxParticles", 10}, {"blendFuncSource", 1e30}}, 10, "blendFuncSource"},
+        {"colour beyond float", {{"maxParticles", 10}, {"startColorRed", -1e300}, {"startColorVarianceRed", 1e300}},
+         10, "startColorRed, startColorVarianceRed"},
+        {"spin and speed beyond float", {{"maxParticles", 10}, {"rotationStart", 1e300}, {"speed", 1e39}}, 10,
+         "rotationStart, speed"},
+    };
+    for (const Case& c : cases) {
+        Numbers numbers = playable;
+        numbers.insert(numbers.end(), c.numbers.begin(), c.numbers.end());
+        Log::takeLines();
+        ParticleSystem* ps = addSystem(numbers);
+        std::vector<std::string> lines = Log::takeLines();
+        EXPECT_EQ(ps->getTotalParticles(), c.totalParticles) << c.label;
+        EXPECT_EQ(ps->getBlendFunc(), BlendFunc()) << c.label;
+        ASSERT_EQ(lines.size(), c.namedKey ? 1u : 0u) << c.label;
+        if (c.namedKey) {
+            EXPECT_NE(lines[0].find(c.namedKey), std::string::npos) << lines[0];
+        }
+
+        frames(30);
+        EXPECT_LE(ps->getParticleCount(), 5000u) << c.label;
+        EXPECT_GT(ps->getParticleCount(), 0u) << c.label;
+        for (const TriangleRecorder::Call& call : drawn().calls) {
+            for (const Vertex& v : call.vertices) {
+                ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y)) << c.label;
+            }
+        }
+        ps->removeFromParent();
+    }
+}
+
 TEST_F(ParticleTest, AutoRemoveWaitsForEmissionEndAndTheLastParticle) {
     constexpr int kNever = -1;
     struct Case {

@@ -351,6 +351,7 @@ TEST_F(SkeletonTest, RejectsMalformedFiles) {
         {"fractional region value", goodJson, "page p.png\nregion r 0 0 4.5 4\n", "not a whole number"},
         {"empty region", goodJson, "page p.png\nregion r 0 0 0 4\n", "W, H > 0"},
         {"page without a file", goodJson, "page\n", "page needs a file name"},
+        {"lines of other blanks are empty lines", goodJson, "page p.png\n\v\n \f\t\nregion r 0 0 4 4\n", nullptr},
         {"unknown atlas line", goodJson, "page p.png\nframe r 0 0 4 4\n", "unknown line 'frame'"},
         {"missing skeleton file", "-", goodAtlas, "cannot read"},
         {"missing atlas file", goodJson, "-", "cannot read"},

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "engine/services/KeyValueStore.h"
@@ -124,6 +128,42 @@ TEST_F(KeyValueStoreTest, DamagedFileGivesDefaultsAndOneLogLine) {
     }
 }
 
+// What sits where the store should be is not a store file: the game starts
+// with defaults and one line instead of hanging on a pipe or reading a disk,
+// and a save never puts a file in place of a folder or a pipe.
+TEST_F(KeyValueStoreTest, AnythingButASmallRegularFileGivesDefaultsAndOneLogLine) {
+    struct Case {
+        const char* label;
+        std::function<void()> make;
+        const char* problem;
+        bool replacedBySave;
+    } cases[] = {
+        {"a folder", [&] { fs::create_directory(file); }, "it is a folder", false},
+        {"a named pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "not a regular file", false},
+        {"larger than a store",
+         [&] { writeRaw(R"({"IsFirstTime": true, "pad": ")" + std::string(5 << 20, 'x') + "\"}"); },
+         "more than a store can be", true},
+    };
+    for (const Case& c : cases) {
+        std::error_code ignored;
+        fs::remove_all(file, ignored);
+        c.make();
+        KeyValueStore store;
+        store.setBoolForKey("IsFirstTime", true);
+        store.open(file);
+        EXPECT_TRUE(store.entries().empty()) << c.label;
+        store.setBoolForKey("IsFirstTime", true);
+        store.flush();
+        store.flush();
+        auto lines = eng::Log::takeLines();
+        ASSERT_EQ(lines.size(), 1u) << c.label;
+        EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("starting with defaults"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.problem), std::string::npos) << lines[0];
+        EXPECT_EQ(fs::is_regular_file(file), c.replacedBySave) << c.label;
+    }
+}
+
 TEST_F(KeyValueStoreTest, UnusableValuesAreDroppedAndTheRestKept) {
     writeRaw(R"({"kept": 5, "list": [1], "huge": 1e300, "wide": 4294967296, "nothing": null})");
     KeyValueStore store;
@@ -184,50 +224,110 @@ int checkedGeneration(const KeyValueStore& store) {
     return generation;
 }
 
-TEST_F(KeyValueStoreTest, KillDuringFlushLeavesTheOldOrTheNewState) {
+// A game that writes and saves in a loop, from the generation in the file
+// on, telling `reports` after each save that completed. Never returns.
+[[noreturn]] void saveInALoop(const std::string& file, int reports) {
+    KeyValueStore writer;
+    writer.open(file);
+    int generation = checkedGeneration(writer);
+    if (generation < 0) _exit(3);
+    for (;;) {
+        writeGeneration(writer, ++generation);
+        writer.flush();
+        if (write(reports, &generation, sizeof generation) != sizeof generation) _exit(2);
+    }
+}
+
+// The last generation a writer reported before it died.
+int lastReported(int reports) {
+    int generation = -1, next = 0;
+    while (read(reports, &next, sizeof next) == sizeof next) generation = next;
+    return generation;
+}
+
+// SIGKILL at random moments of a game saving in a loop: the file then holds
+// the last save that completed or the one under way when the kill came
+// (its rename may have landed before the report), complete, never a mix of
+// two, never empty.
+TEST_F(KeyValueStoreTest, KillAtAnyMomentLeavesTheLastSaveOrTheOneUnderWay) {
+    // One save's time on this machine, so that the kills spread over the
+    // first few saves of each writer however fast the disk is.
+    auto started = std::chrono::steady_clock::now();
     {
         KeyValueStore store;
         store.open(file);
         writeGeneration(store, 0);
         store.flush();
     }
-    eng::Random delays;
-    delays.seed(2024);
+    auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    const int latest = static_cast<int>(std::clamp<long long>(oneSave.count() * 5, 2000, 200000));
+    eng::Random moments;
+    moments.seed(2024);
     int lastGeneration = 0;
-    for (int round = 0; round < 20; ++round) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
+    for (int round = 0; round < 150; ++round) {
+        int reports[2];
+        ASSERT_EQ(pipe(reports), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            KeyValueStore writer;
-            writer.open(file);
-            int generation = writer.getIntegerForKey("generation");
-            char go = 1;
-            if (write(ready[1], &go, 1) != 1) _exit(2);
-            for (int step = 0; step < 1000000; ++step) {
-                writeGeneration(writer, ++generation);
-                writer.flush();
-            }
-            _exit(0);
+            close(reports[0]);
+            saveInALoop(file, reports[1]);
         }
-        char go = 0;
-        ASSERT_EQ(read(ready[0], &go, 1), 1);
-        close(ready[0]);
-        close(ready[1]);
-        usleep(static_cast<useconds_t>(delays.intInclusive(0, 10000)));
+        close(reports[1]);
+        // From before its first save is done to a few saves in.
+        usleep(static_cast<useconds_t>(moments.intInclusive(0, latest)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer ended by itself";
+        int reported = lastReported(reports[0]);
+        close(reports[0]);
+        int completed = std::max(reported, lastGeneration);
 
         KeyValueStore reader;
         reader.open(file);
-        EXPECT_TRUE(eng::Log::takeLines().empty()) << "round " << round;
+        ASSERT_TRUE(eng::Log::takeLines().empty()) << "round " << round;
         int generation = checkedGeneration(reader);
-        ASSERT_GE(generation, lastGeneration) << "round " << round << ": incomplete or lost state";
+        ASSERT_TRUE(generation == completed || generation == completed + 1)
+            << "round " << round << ": the file holds generation " << generation << " after save " << completed;
         lastGeneration = generation;
     }
+    EXPECT_GT(lastGeneration, 50) << "the kills hardly ever let a save complete";
+}
+
+// Two games started at once on one store (two windows) save in turn: a
+// reader never meets a half-written or mixed file.
+TEST_F(KeyValueStoreTest, TwoGamesSavingOneStoreNeverLeaveAMix) {
+    {
+        KeyValueStore store;
+        store.open(file);
+        writeGeneration(store, 0);
+        store.flush();
+    }
+    int reports[2];
+    ASSERT_EQ(pipe(reports), 0);
+    pid_t writers[2];
+    for (pid_t& writer : writers) {
+        writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            close(reports[0]);
+            saveInALoop(file, reports[1]);
+        }
+    }
+    close(reports[1]);
+    int damaged = 0;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        KeyValueStore reader;
+        reader.open(file);
+        if (checkedGeneration(reader) < 0 || !eng::Log::takeLines().empty()) ++damaged;
+        usleep(500);
+    }
+    for (pid_t writer : writers) kill(writer, SIGKILL);
+    for (pid_t writer : writers) waitpid(writer, nullptr, 0);
+    EXPECT_GT(lastReported(reports[0]), 0) << "the games never saved";
+    close(reports[0]);
+    EXPECT_EQ(damaged, 0);
 }
 
 TEST_F(KeyValueStoreTest, HostWriterAndGameReaderRunTogether) {

@@ -234,8 +234,10 @@ TEST_F(RecordingTest, TheRecordingIsWholeOnDiskWhenTheGameDies) {
         fs::remove(recording);
         fs::remove_all(work / "data");
         const std::string file = recording.string();
+        // Killed 2 s after the line shows: on a loaded machine the window
+        // still runs frames that only the dying game can write down.
         GameRun window = shell(windowCommand(c.events, "") + " & game=$!; for i in $(seq 600); do grep -qF '" +
-                               c.waitFor + "' " + file + " 2>/dev/null && break; sleep 0.1; done; sleep 0.5; kill -" +
+                               c.waitFor + "' " + file + " 2>/dev/null && break; sleep 0.1; done; sleep 2; kill -" +
                                std::to_string(c.signal) + " $game; wait $game");
         EXPECT_NE(window.status, 0) << c.name << ": the game was not stopped by the signal";
         std::vector<std::string> written = lines(readAll(recording));

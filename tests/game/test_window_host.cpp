@@ -202,6 +202,9 @@ TEST_F(WindowHostTest, TheDataFolderHoldsTheStoreAndNumberedScreenshots) {
 TEST_F(WindowHostTest, StoreProblemsAreReportedInOneLineAndPlayGoesOn) {
     std::ofstream(work / "a-file") << "not a folder";
     std::ofstream(work / "damaged.json") << "{ half a store";
+    std::ofstream(work / "beyond-double.json") << R"({"AdScaleRatio": 1e400, "IsFirstTime": true})";
+    std::ofstream(work / "garbage.json") << std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11);
+    fs::create_directory(work / "a-folder.json");
     struct Case {
         fs::path store;
         std::string message;
@@ -209,6 +212,9 @@ TEST_F(WindowHostTest, StoreProblemsAreReportedInOneLineAndPlayGoesOn) {
         {work / "a-file" / "store.json",
          "cradle: progress will not be saved: " + (work / "a-file").string() + " is not a folder; playing on\n"},
         {work / "damaged.json", "cradle: store " + (work / "damaged.json").string() + " is damaged"},
+        {work / "beyond-double.json", "cradle: store " + (work / "beyond-double.json").string() + " is damaged"},
+        {work / "garbage.json", "cradle: store " + (work / "garbage.json").string() + " is damaged"},
+        {work / "a-folder.json", "cradle: store " + (work / "a-folder.json").string() + " is not a file"},
     };
     for (const Case& c : cases) {
         GameRun run = play("wait 0.5\nclick 805 487\nwait 1\nexpect-scene LevelScreen\n", "--store " + c.store.string());

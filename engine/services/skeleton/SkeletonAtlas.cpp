@@ -12,7 +12,9 @@ struct AtlasLineError : std::runtime_error {
 };
 
 std::string trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n";
+    // Every character the field splitter takes for a blank, so a line of
+    // them counts as empty.
+    const char* blanks = " \t\r\n\v\f";
     size_t first = text.find_first_not_of(blanks);
     if (first == std::string::npos) return {};
     size_t last = text.find_last_not_of(blanks);
@@ -58,6 +60,7 @@ bool SkeletonAtlas::parse(const std::string& text, std::string* error) {
 void SkeletonAtlas::parseLine(const std::string& line) {
     if (line.empty() || line.front() == '#') return;
     std::vector<std::string> parts = fields(line);
+    if (parts.empty()) return;
     const std::string& keyword = parts.front();
     if (keyword == "page") {
         // Page file names may contain spaces ("main screen.png"): the rest of the line is the name.

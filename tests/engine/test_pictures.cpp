@@ -1,0 +1,101 @@
+// Pictures as the engine reads them from an asset pack that may hold
+// damaged or foreign files: each bad file shows as a placeholder, with one
+// line, and nothing hangs or asks for gigabytes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Image.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Texture2D.h"
+#include "engine/services/Log.h"
+#include "tests/support/TestFolder.h"
+
+using namespace eng;
+
+namespace {
+
+std::string be32(uint32_t v) {
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+// A chunk with a CRC of zero: the layout is what these cases are about.
+std::string chunk(const std::string& type, const std::string& data) { return be32(uint32_t(data.size())) + type + data + be32(0); }
+
+const std::string kSignature = "\x89PNG\r\n\x1a\n";
+
+std::string header(uint32_t width, uint32_t height) {
+    return chunk("IHDR", be32(width) + be32(height) + std::string("\x08\x06\x00\x00\x00", 5));
+}
+
+class PictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::takeLines();
+    }
+    void TearDown() override {
+        TextureCache::instance().removeAllTextures();
+        AutoreleasePool::instance().drain();
+        Log::takeLines();
+        Log::setEcho(true);
+    }
+    TestFolder files{"cradle-pictures"};
+};
+
+TEST_F(PictureTest, ABadPictureShowsAsAPlaceholderWithOneLine) {
+    const std::string bmp = "BM" + std::string(16, '\0') + be32(0x82020000) + be32(0x00200000);
+    struct Case {
+        const char* label;
+        std::string bytes;
+        const char* problem;
+    } cases[] = {
+        {"a bitmap claiming a terabyte", bmp + std::string(40, '\x01'), "not a PNG picture"},
+        {"a header of 60000 a side", kSignature + header(60000, 60000) + chunk("IEND", ""), "60000x60000"},
+        {"a header of no size", kSignature + header(0, 5) + chunk("IEND", ""), "0x5"},
+        // Cut inside a chunk: the decoder would read on past the end.
+        {"a chunk running past the end", kSignature + header(2, 2) + be32(11) + "tRNSaaaaa", "ends inside a chunk"},
+        {"no end mark", kSignature + header(2, 2) + chunk("IDAT", "x"), "ends inside a chunk"},
+        {"no pixels", kSignature + header(2, 2) + chunk("IEND", ""), "holds no pixels"},
+        {"pixels that do not inflate", kSignature + header(2, 2) + chunk("IDAT", "not zlib") + chunk("IEND", ""),
+         "cannot decode"},
+    };
+    for (const Case& c : cases) {
+        std::string path = files.write("picture.png", c.bytes);
+        Texture2D* texture = TextureCache::instance().addImage(path);
+        // A refused file is a placeholder at once; one whose pixels fail shows
+        // the placeholder the renderer draws when decoding gives nothing.
+        EXPECT_TRUE(texture->isPlaceholder() || texture->decode().empty()) << c.label;
+        std::vector<std::string> lines = Log::takeLines();
+        ASSERT_EQ(lines.size(), 1u) << c.label;
+        EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.problem), std::string::npos) << c.label << ": " << lines[0];
+        TextureCache::instance().removeAllTextures();
+    }
+}
+
+TEST_F(PictureTest, ASoundPictureDecodesAtItsSize) {
+    std::string path = files.writePng("sound.png", 5, 3);
+    Texture2D* texture = TextureCache::instance().addImage(path);
+    ASSERT_FALSE(texture->isPlaceholder());
+    Image pixels = texture->decode();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels.width, 5);
+    EXPECT_EQ(pixels.height, 3);
+    EXPECT_TRUE(Log::takeLines().empty());
+}
+
+// The checker of a large placeholder is stretched over its size rather than
+// drawn pixel for pixel.
+TEST_F(PictureTest, ALargePlaceholderKeepsItsSizeButFewPixels) {
+    Texture2D* placeholder = Texture2D::createPlaceholder("wall.png", 8000, 300);
+    EXPECT_EQ(placeholder->getPixelsWide(), 8000);
+    Image pixels = placeholder->decode();
+    EXPECT_EQ(pixels.width, 1024);
+    EXPECT_EQ(pixels.height, 300);
+    EXPECT_FALSE(pixels.empty());
+}
+
+}  // namespace
