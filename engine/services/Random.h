@@ -15,6 +15,9 @@ public:
 
     Random() { seed(1); }
     void seed(uint32_t value);
+    // The whole state, so a run can be put back where another one stood.
+    uint64_t getState() const { return state; }
+    void setState(uint64_t value) { state = value; }
 
     uint32_t raw();
     // In [0,1), with 24 bits of resolution.

@@ -3,7 +3,11 @@
 #include <jni.h>
 
 #include <atomic>
+#include <fstream>
+#include <string>
 
+#include "engine/services/FileUtils.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "game/shell/AppDelegate.h"
 #include "game/toolkit/HostBridge.h"
@@ -27,6 +31,26 @@ void logLoaded() {
 
 AppDelegate* loadedAppDelegate() { return appDelegate; }
 
+void useDataFolder(const std::string& folder) {
+    eng::FileUtils& files = eng::FileUtils::instance();
+    files.setWritablePath(folder);
+    eng::KeyValueStore::instance().open(files.getWritablePath() + "store.json");
+}
+
+#ifdef __ANDROID__
+namespace {
+// An app's process is named after its package (a second process of the app
+// adds ":name"), and its files live in /data/data/PACKAGE/files.
+std::string appFilesFolder() {
+    std::string name;
+    std::getline(std::ifstream("/proc/self/cmdline"), name, '\0');
+    name = name.substr(0, name.find(':'));
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return {};
+    return "/data/data/" + name + "/files/";
+}
+}  // namespace
+#endif
+
 // Once per class loader that loads the library. The delegate starts the
 // game later, when the engine has a surface.
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
@@ -38,6 +62,9 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     // platform log as they are written.
     eng::Log::setEcho(false);
     eng::Log::setSink([](const std::string& line) { __android_log_write(ANDROID_LOG_INFO, "cradle", line.c_str()); });
+    // Without a store file the flags (first start, unlocked play areas)
+    // would be lost with every start.
+    if (std::string folder = appFilesFolder(); !folder.empty()) useDataFolder(folder);
 #endif
     // Both live as long as the process: static destructors may run after
     // the VM is gone.
@@ -61,5 +88,13 @@ JNIEXPORT void JNICALL Java_com_cradle_game_RewardedAd_PlumoraOnRewardAdFailedTo
 }
 JNIEXPORT void JNICALL Java_com_cradle_game_RewardedAd_PlumoraOnUserEarnedReward(JNIEnv*, jclass) {
     hostUserEarnedReward();
+}
+JNIEXPORT void JNICALL Java_com_cradle_game_CradleActivity_SetDataFolder(JNIEnv* env, jclass, jstring folder) {
+    if (!folder) return;
+    const char* chars = env->GetStringUTFChars(folder, nullptr);
+    if (!chars) return;
+    std::string path = chars;
+    env->ReleaseStringUTFChars(folder, chars);
+    if (!path.empty()) useDataFolder(path);
 }
 }

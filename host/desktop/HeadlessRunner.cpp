@@ -270,6 +270,7 @@ HeadlessRunner::Outcome HeadlessRunner::runCommand(const ScriptCommand& command)
 
 int HeadlessRunner::finish(int status) {
     endGame();
+    if (options.profile) profile.report(err);
     if (status == 0 && failures > 0) status = 1;
     if (options.timing) {
         double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
@@ -333,6 +334,8 @@ std::string HeadlessRunner::execute(const ScriptCommand& c) {
     case Verb::Pause: hostPause(); break;
     case Verb::Resume: hostResume(); break;
     case Verb::Restart: break;  // carried out by runCommand
+    case Verb::Seed: eng::Random::shared().seed(static_cast<uint32_t>(n[0])); break;
+    case Verb::Random: randomState(c.text); break;
     case Verb::Background: app.applicationDidEnterBackground(); break;
     case Verb::Foreground: app.applicationWillEnterForeground(); break;
     case Verb::Setup: break;  // taken before the start
@@ -361,9 +364,29 @@ std::string HeadlessRunner::execute(const ScriptCommand& c) {
 
 void HeadlessRunner::advanceFrames(long long count) {
     Director* director = Director::getInstance();
+    if (options.profile) {
+        profileFrames(count);
+        return;
+    }
     for (long long i = 0; i < count; ++i) {
         director->mainLoop(kFrameSeconds);
         ++framesPlayed;
+    }
+}
+
+// Each frame as the window draws it, but into a renderer that only builds
+// the draw batches: the frame's CPU work without the pixels.
+void HeadlessRunner::profileFrames(long long count) {
+    Director* director = Director::getInstance();
+    for (long long i = 0; i < count; ++i) {
+        double start = threadCpuSeconds();
+        director->mainLoop(kFrameSeconds);
+        double updated = threadCpuSeconds();
+        profileBatches.reset();
+        director->drawScene(profileBatches);
+        double drawn = threadCpuSeconds();
+        ++framesPlayed;
+        profile.addFrame(updated - start, drawn - updated, scene_queries::sceneLayerName(runningScene()));
     }
 }
 
@@ -383,6 +406,16 @@ void HeadlessRunner::rub(const ScriptCommand& c) {
         float side = i % 2 == 0 ? -radius : radius;
         touch(Phase::Moved, {centre.x + side, centre.y});
     }
+}
+
+// Without a state, prints the shared generator's; with one, puts it there.
+void HeadlessRunner::randomState(const std::string& text) {
+    if (text.empty()) {
+        out << "random " << eng::Random::shared().getState() << '\n';
+        return;
+    }
+    // The line was checked when it was read.
+    eng::Random::shared().setState(parseRandomState(text).value_or(0));
 }
 
 // --- Queries --------------------------------------------------------------

@@ -10,7 +10,9 @@
 
 #include "engine/core/Types.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/null/NullRenderer.h"
 #include "game/shell/AppDelegate.h"
+#include "host/desktop/FrameProfile.h"
 #include "host/desktop/LaunchOptions.h"
 #include "host/desktop/RecordingHost.h"
 #include "host/desktop/ScriptCommand.h"
@@ -50,9 +52,11 @@ private:
 
     // Time and input.
     void advanceFrames(long long count);
+    void profileFrames(long long count);
     // One touch event at a point in visible-area units, then one frame.
     void touch(eng::EventDispatcher::TouchPhase phase, eng::Vec2 world);
     void rub(const ScriptCommand& command);
+    void randomState(const std::string& text);
 
     // Queries and checks.
     void printScene();
@@ -86,5 +90,7 @@ private:
     eng::Vec2 fingerAt;
     int failures = 0;
     long long framesPlayed = 0;
+    FrameProfile profile;
+    eng::NullRenderer profileBatches;  // its storage is reused frame after frame
     std::chrono::steady_clock::time_point startedAt;
 };

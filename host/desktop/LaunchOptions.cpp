@@ -71,6 +71,7 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
     if (name == "--headless") return flag(o.headless);
     if (name == "--ack") return flag(o.ack);
     if (name == "--timing") return flag(o.timing);
+    if (name == "--profile") return flag(o.profile);
     if (name == "--log") return flag(o.log);
 
     std::string value;
@@ -129,6 +130,7 @@ std::string checkCombination(const LaunchOptions& o) {
     if (!o.headless && !o.scriptFile.empty()) return "--script works only with --headless";
     if (!o.headless && o.ack) return "--ack works only with --headless";
     if (!o.headless && o.timing) return "--timing works only with --headless";
+    if (!o.headless && o.profile) return "--profile works only with --headless";
     if (o.headless && o.log) return "--log works only in the window (headless runs keep the log for the log query)";
     if (o.headless && !o.windowTestFile.empty()) return "--window-test works only without --headless";
     if (o.headless && !o.recordFile.empty()) return "--record works only in the window (a headless run plays a script already)";
@@ -180,7 +182,7 @@ std::string usageText(const std::string& program) {
            "      plays the game in a window (the mouse is the finger; Esc or Backspace is the back key,\n"
            "      F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot)\n"
            "  " + program + " --headless [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N]\n"
-           "         --script FILE [--ack] [--timing]\n"
+           "         --script FILE [--ack] [--timing] [--profile]\n"
            "      plays an automation script on a virtual clock, without a window or sound\n"
            "\n"
            "Options:\n"
@@ -188,6 +190,8 @@ std::string usageText(const std::string& program) {
            "  --script FILE  the automation script to play (headless only); - reads standard input\n"
            "  --ack          print \"ok\" or \"fail MESSAGE\" after each script command (headless only)\n"
            "  --timing       print on stderr how much faster than real time the script ran (headless only)\n"
+           "  --profile      print on stderr each scene's busiest frame (update plus draw batches), each\n"
+           "                 scene switch's time and the peak memory (headless only; draws into a null renderer)\n"
            "  --size WxH     headless: frame size in pixels (default 1920x1080);\n"
            "                 window: the window's first size (default 1365x768)\n"
            "  --seed N       seed of the shared random generator (default: 1 headless, a new one each\n"

@@ -29,6 +29,7 @@ struct LaunchOptions {
     bool ack = false;
     // Prints how fast the script ran compared with real time.
     bool timing = false;
+    bool profile = false;  // --profile: per-scene frame times and peak memory (headless)
     // Window mode: every log line and host call echoed on stderr.
     bool log = false;
     // Window mode: the session is written to this file as a script.

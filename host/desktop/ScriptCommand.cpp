@@ -79,6 +79,8 @@ const std::vector<Shape>& plainShapes() {
         {"pause", Verb::Pause, Shape::NoArgs, {}, "pause"},
         {"resume", Verb::Resume, Shape::NoArgs, {}, "resume"},
         {"restart", Verb::Restart, Shape::NoArgs, {}, "restart"},
+        {"random", Verb::Random, Shape::OptionalRest, {}, "random [STATE]"},
+        {"seed", Verb::Seed, Shape::Numbers, {{"N", true, 0, false, 0, 4294967295.0}}, "seed N"},
         {"background", Verb::Background, Shape::NoArgs, {}, "background"},
         {"foreground", Verb::Foreground, Shape::NoArgs, {}, "foreground"},
         {"setup", Verb::Setup, Shape::KeyAndRest, {}, "setup size WxH | seed N | level N | store JSON"},
@@ -155,6 +157,8 @@ std::string readArguments(const Shape& shape, std::string_view args, ScriptComma
         return {};
     case Shape::OptionalRest:
         command.text = args;
+        if (shape.verb == Verb::Random && !args.empty() && !parseRandomState(args))
+            return "STATE (\"" + std::string(args) + "\") is not a state as the random query prints it; " + usage;
         return {};
     case Shape::Word:
         if (words(args).size() != 1) return "wants one word; " + usage;

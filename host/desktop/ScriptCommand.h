@@ -9,7 +9,7 @@
 enum class Verb {
     Wait, Frames,
     Down, Move, Up, Cancel, Tap, Drag, Rub, KeyBack,
-    Reward, Pause, Resume, Restart, Background, Foreground,
+    Reward, Pause, Resume, Restart, Background, Foreground, Seed, Random,
     Scene, Find, Hint, Popups, Store, Globals, Host, Sounds, Log, Dump, Screenshot, Echo,
     ExpectScene, ExpectFind, ExpectNofind, ExpectStore, ExpectGlobal,
     Setup,

@@ -29,6 +29,13 @@ std::string fixed2(double value) {
     return result;
 }
 
+std::optional<unsigned long long> parseRandomState(std::string_view text) {
+    unsigned long long value = 0;
+    auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || problem != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
 std::string oneLine(const std::string& text) {
     std::string line;
     for (char c : text) line += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);

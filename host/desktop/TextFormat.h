@@ -10,6 +10,9 @@
 std::optional<long long> parseInteger(std::string_view text);
 // A finite decimal number such as "1274.67", "-3" or "1e3".
 std::optional<double> parseNumber(std::string_view text);
+// The shared generator's state as the `random` query prints it: a decimal
+// whole number from 0 to 2^64 - 1.
+std::optional<unsigned long long> parseRandomState(std::string_view text);
 // Two decimals, never "-0.00": "1274.67".
 std::string fixed2(double value);
 // Text from a file (a stored value) on one output line: line breaks are

@@ -84,6 +84,11 @@ int WindowHost::run() {
             return 2;
         }
         host.setEventHook([this](const std::string& command) { recorder->hostEvent(command); });
+    } else if (test) {
+        // A hook makes the host wait for a video's reward report, so that it
+        // lands between two frames: a window test then plays the same way
+        // however loaded the machine is.
+        host.setEventHook([](const std::string&) {});
     }
     if (!prepareFolders() || !openWindow()) return 2;
     startSound();
@@ -146,6 +151,7 @@ bool WindowHost::openWindow() {
         SDL_Window* window = device.getWindow();
         test->setHooks({SDL_GetWindowID(window), [window](int w, int h) { SDL_SetWindowSize(window, w, h); },
                         [this](const std::string& file) { screenshotRequest = absolutePath(file); },
+                        [this] { return adCloseInWindow(); },
                         [this](const std::string& command) {
                             if (recorder) recorder->query(command);
                         }});
@@ -218,6 +224,8 @@ void WindowHost::playUntilClosed() {
         if (recorder) dt = kRecordedFrame;
 
         if (test) test->beforeFrame(dt, out, err);
+        bool fixedClock = test && test->fixedClock();
+        if (fixedClock) dt = 1.0 / 60;
         SDL_Event e;
         // In the background nothing is drawn: sleep until something happens.
         if (inBackground && SDL_WaitEventTimeout(&e, 100)) handle(e);
@@ -228,12 +236,13 @@ void WindowHost::playUntilClosed() {
         runGameFrame(dt);
         if (!inBackground) host.update(dt);
         passOnLogAndHostCalls();
-        if (director->isAnimating() && !inBackground) drawFrame();
+        bool shown = !test || test->drawsThisFrame() || !screenshotRequest.empty();
+        if (director->isAnimating() && !inBackground && shown) drawFrame();
 
         // Vsync paces the loop on a real display; elsewhere (the offscreen
         // driver, a compositor that ignores it) this keeps to the frame interval.
         double idle = director->getAnimationInterval() - secondsSince(frameStart);
-        if (idle > 0.001) SDL_Delay(static_cast<Uint32>(idle * 1000));
+        if (idle > 0.001 && !fixedClock) SDL_Delay(static_cast<Uint32>(idle * 1000));
     }
 }
 
@@ -386,6 +395,17 @@ void WindowHost::followWindowSize() {
                           false);
         err << "cradle: the window became " << size << " while recording; the replay keeps the first size\n";
     }
+}
+
+// Where a player clicks to close the full-screen ad, in window pixels.
+std::optional<std::pair<int, int>> WindowHost::adCloseInWindow() const {
+    if (!host.state().fullScreenAd() || drawableWidth <= 0 || drawableHeight <= 0) return std::nullopt;
+    PixelBox close = OverlayLayout::forScreen(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight))
+                         .fullScreenClose;
+    float toWindowX = static_cast<float>(windowWidth) / static_cast<float>(drawableWidth);
+    float toWindowY = static_cast<float>(windowHeight) / static_cast<float>(drawableHeight);
+    return std::pair{static_cast<int>((close.x + close.w * 0.5f) * toWindowX),
+                     static_cast<int>((close.y + close.h * 0.5f) * toWindowY)};
 }
 
 // --- Drawing ----------------------------------------------------------------

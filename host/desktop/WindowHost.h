@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/platform/SdlInput.h"
 #include "game/shell/AppDelegate.h"
@@ -67,6 +69,7 @@ private:
     // One pass of the game's main loop, counted by the recording.
     void runGameFrame(double dt);
 
+    std::optional<std::pair<int, int>> adCloseInWindow() const;
     void drawFrame();
     void saveShownFrame(const std::string& path);
     void passOnLogAndHostCalls();

@@ -11,6 +11,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/services/Random.h"
+#include "host/desktop/GameGlobals.h"
 #include "host/desktop/SceneQueries.h"
 #include "host/desktop/TextFormat.h"
 
@@ -83,6 +85,53 @@ std::string parse(const std::string& line, WindowTestCommand& c) {
             else c.moves = static_cast<int>(*n);
         }
         return c.moves >= 1 ? "" : std::string("MOVES must be 1 or more; ") + usage;
+    }
+    if (verb == "down" || verb == "move" || verb == "up") {
+        c.kind = verb == "down" ? Kind::Down : verb == "move" ? Kind::Move : Kind::Up;
+        return numbers(2, "down|move|up X Y");
+    }
+    if (verb == "frames") {
+        c.kind = Kind::Frames;
+        std::string problem = numbers(1, "frames N");
+        if (problem.empty() && c.x != static_cast<double>(static_cast<long long>(c.x)))
+            problem = "\"" + w[1] + "\" is not a whole number; usage: frames N";
+        return problem;
+    }
+    if (verb == "clock") {
+        c.kind = Kind::ClockFixed;
+        const char* usage = "usage: clock fixed [DRAW-EVERY]";
+        if ((w.size() != 2 && w.size() != 3) || w[1] != "fixed") return usage;
+        c.x = 1;
+        if (w.size() == 3) {
+            auto n = parseInteger(w[2]);
+            if (!n || *n < 1 || *n > 1000) return std::string("DRAW-EVERY must be a whole number from 1 to 1000; ") + usage;
+            c.x = static_cast<double>(*n);
+        }
+        return {};
+    }
+    if (verb == "seed") {
+        c.kind = Kind::Seed;
+        auto n = w.size() == 2 ? parseInteger(w[1]) : std::nullopt;
+        if (!n || *n < 0 || *n > 4294967295LL) return "usage: seed N (a whole number from 0 to 4294967295)";
+        c.x = static_cast<double>(*n);
+        return {};
+    }
+    if (verb == "random") {
+        c.kind = Kind::Random;
+        if (w.size() != 2 || !parseRandomState(w[1])) return "usage: random STATE (as the headless random query prints it)";
+        c.text = w[1];
+        return {};
+    }
+    if (verb == "close-ad") {
+        c.kind = Kind::CloseAd;
+        return w.size() == 1 ? "" : "close-ad takes no arguments";
+    }
+    if (verb == "expect-global") {
+        c.kind = Kind::ExpectGlobal;
+        if (w.size() != 3) return "usage: expect-global NAME VALUE";
+        c.text = w[1];
+        c.value = w[2];
+        return checkGlobalValue(c.text, c.value);
     }
     if (verb == "fast-click") {
         c.kind = Kind::FastClick;
@@ -198,8 +247,13 @@ void WindowTest::noteHostCalls(const std::vector<HostCall>& calls) {
 }
 
 void WindowTest::beforeFrame(double dt, std::ostream& out, std::ostream& err) {
+    ++framesPlayed;
     if (pending) {
         std::exchange(pending, nullptr)();
+        return;
+    }
+    if (framesLeft > 0) {
+        --framesLeft;
         return;
     }
     if (waitLeft > 0) {
@@ -227,6 +281,43 @@ void WindowTest::run(const WindowTestCommand& c, std::ostream& out, std::ostream
         push(SDL_MOUSEBUTTONDOWN, x, y);
         pending = [this, x, y] { push(SDL_MOUSEBUTTONUP, x, y); };
         waitsForFrame = true;
+        break;
+    }
+    case Kind::Down:
+    case Kind::Up:
+        push(c.kind == Kind::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, static_cast<int>(c.x), static_cast<int>(c.y));
+        waitsForFrame = true;
+        break;
+    case Kind::Move:
+        pushMotion(static_cast<int>(c.x), static_cast<int>(c.y));
+        waitsForFrame = true;
+        break;
+    case Kind::Frames:
+        // This pass is the first of the frames.
+        framesLeft = static_cast<long long>(c.x) - 1;
+        waitsForFrame = c.x > 0;
+        break;
+    case Kind::ClockFixed:
+        clockFixed = true;
+        drawEvery = static_cast<long long>(c.x);
+        break;
+    case Kind::Seed: eng::Random::shared().seed(static_cast<uint32_t>(c.x)); break;
+    case Kind::Random: eng::Random::shared().setState(parseRandomState(c.text).value_or(0)); break;
+    case Kind::CloseAd: {
+        auto at = hooks.adClose ? hooks.adClose() : std::nullopt;
+        if (!at) {
+            fail(c, "no full-screen ad is shown", err);
+            break;
+        }
+        auto [x, y] = *at;
+        push(SDL_MOUSEBUTTONDOWN, x, y);
+        pending = [this, x, y] { push(SDL_MOUSEBUTTONUP, x, y); };
+        waitsForFrame = true;
+        break;
+    }
+    case Kind::ExpectGlobal: {
+        GlobalComparison result = compareGlobal(c.text, c.value);
+        if (!result.equal) fail(c, c.text + " is " + result.actual, err);
         break;
     }
     case Kind::Drag:

@@ -12,6 +12,15 @@
 //   rub X Y N R         with the button down, N frames of mouse moves around (X, Y):
 //                       each frame a move to (X, Y) and one to X - R or X + R in turn,
 //                       as a mouse faster than the frame rate gives them
+//   down X Y / move X Y / up X Y   one press, move (button held) or release, then one frame
+//   frames N            lets N frames pass
+//   clock fixed [N]     from here on every frame is 1/60 s of game time, however long it takes
+//                       to draw, so a run plays the same frames as the headless game; with N,
+//                       only every Nth frame is drawn (and every frame a screenshot asks for),
+//                       which keeps long runs on a software renderer short
+//   seed N              seeds the shared random generator, as --seed does at start-up
+//   random STATE        puts the shared random generator in a state the headless `random` query printed
+//   close-ad            clicks the close control of the full-screen ad shown (fails when none is)
 //   key NAME            escape, backspace, f11 or f12: pressed, released a frame later
 //   wait S              lets S seconds of frame time pass
 //   window EVENT        minimized, restored, hidden, shown or close, as the window system sends it
@@ -22,6 +31,7 @@
 //   expect-scene NAME   the running scene's game layer is NAME
 //   expect-store KEY VALUE  the store holds KEY with VALUE (as the `store` query writes it)
 //   expect-animating true|false  whether the game's frame loop runs (false in the background)
+//   expect-global NAME VALUE  the game-state global compares equal (as the headless check does)
 //   dump                prints the running scene's node tree (as the script query does); while
 //                       recording, the recording gets a `dump` at the same frame
 //   quit                closes the game as the window's close button does
@@ -31,7 +41,9 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/toolkit/HostBridge.h"
@@ -39,7 +51,8 @@
 struct WindowTestCommand {
     enum Kind {
         Click, FastClick, Press, Release, Rub, Drag, Key, Wait, Window, Resize, Host, HostCalls, Screenshot,
-        ExpectScene, ExpectStore, ExpectAnimating, Dump, Quit
+        ExpectScene, ExpectStore, ExpectAnimating, Dump, Quit,
+        Down, Move, Up, Frames, ClockFixed, Seed, Random, CloseAd, ExpectGlobal
     };
     Kind kind = Quit;
     int line = 0;
@@ -58,6 +71,9 @@ public:
         uint32_t windowId = 0;
         std::function<void(int width, int height)> resize;
         std::function<void(const std::string& file)> screenshot;
+        // The window pixel at the centre of the full-screen ad's close control,
+        // when such an ad is shown.
+        std::function<std::optional<std::pair<int, int>>()> adClose;
         // A query the window's recording should repeat at this frame.
         std::function<void(const std::string& command)> query;
     };
@@ -73,6 +89,10 @@ public:
     void noteHostCalls(const std::vector<HostCall>& calls);
 
     int failures() const { return failed; }
+    // True once the script asked for the fixed clock.
+    bool fixedClock() const { return clockFixed; }
+    // Whether the frame about to be played is drawn (always, unless clock fixed N).
+    bool drawsThisFrame() const { return drawEvery <= 1 || framesPlayed % drawEvery == 0; }
 
 private:
     void run(const WindowTestCommand& c, std::ostream& out, std::ostream& err);
@@ -93,6 +113,10 @@ private:
     std::function<void()> pending;
     bool quitSent = false;
     bool waitsForFrame = false;
+    bool clockFixed = false;
+    long long drawEvery = 1;
+    long long framesPlayed = 0;
+    long long framesLeft = 0;
     int failed = 0;
     std::vector<HostCall> hostCalls;
     Hooks hooks;

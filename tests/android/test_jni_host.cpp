@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "engine/core/Director.h"
+#include "engine/services/FileUtils.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "game/toolkit/HostBridge.h"
@@ -226,6 +227,28 @@ TEST_F(JniHostTest, PauseAndResumeTakeEffectOnTheNextFrame) {
     ASSERT_EQ(fire("Resume"), "");
     director->mainLoop(1.0f / 60);
     EXPECT_FALSE(director->isPaused());
+}
+
+TEST_F(JniHostTest, TheHostsDataFolderHoldsTheStoreAndTheRewardIsSavedThere) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("cradle_jni_files_" + std::to_string(getpid())) / "files";
+    jclass host = testClass(env, "cradle/test/HostThread");
+    jmethodID set = env->GetStaticMethodID(host, "setDataFolder", "(Ljava/lang/String;)V");
+    jstring path = env->NewStringUTF(folder.c_str());
+    env->CallStaticVoidMethod(host, set, path);
+    ASSERT_FALSE(env->ExceptionCheck());
+    env->DeleteLocalRef(path);
+    env->DeleteLocalRef(host);
+
+    EXPECT_EQ(eng::FileUtils::instance().getWritablePath(), folder.string() + "/");
+    EXPECT_EQ(eng::KeyValueStore::instance().filePath(), (folder / "store.json").string());
+    ASSERT_EQ(fire("PlumoraOnUserEarnedReward"), "");
+    eng::KeyValueStore onDisk;
+    onDisk.open((folder / "store.json").string());
+    EXPECT_TRUE(onDisk.getBoolForKey("WatchAdShowSuccessFully"));
+
+    std::filesystem::remove_all(folder.parent_path());
+    eng::KeyValueStore::instance().open(java().storePath);
 }
 
 TEST_F(JniHostTest, TheEarnedRewardIsSavedAtOnce) {

@@ -217,5 +217,42 @@ EOF
     [ -f "$work/mine/letter.txt" ] || fail "the runner removed a folder it did not make"
 }
 
+case_random_state() {
+    # The shared generator's state is read and put back whole, and a seed
+    # starts it afresh: the same seed twice gives the same state.
+    play <<'EOF'
+random 1234567
+random
+seed 4
+random
+wait 0.5
+seed 4
+random
+EOF
+    expect_status 0
+    expect_out "random 1234567"
+    states=$(grep '^random ' "$work/out" | tail -n 2 | uniq | wc -l)
+    [ "$states" -eq 1 ] || fail "seed 4 gave two different states"
+    play <<'EOF'
+random twelve
+EOF
+    expect_status 2
+    expect_err "line 1: STATE (\"twelve\") is not a state as the random query prints it"
+}
+
+case_profile() {
+    # Each screen's busiest frame, the switch between them, and the memory.
+    play --profile <<'EOF'
+wait 0.5
+tap 805.67 281
+wait 1
+EOF
+    expect_status 0
+    expect_err "profile scene MainScreen frames "
+    expect_err "profile switch MainScreen -> LevelScreen "
+    expect_err "profile scene LevelScreen frames "
+    expect_err "profile memory peak "
+}
+
 "case_${case_name//-/_}"
 echo "ok: $case_name"

@@ -1,12 +1,16 @@
 package cradle.test;
 
 import com.cradle.game.AdActivity;
+import com.cradle.game.CradleActivity;
 import com.cradle.game.RewardedAd;
 
 // Loads the game library and calls its natives as the host does, from a
 // thread of the host's own.
 public final class HostThread {
     public static void load(String path) { System.load(path); }
+
+    // The host activity names the app's files folder, as in onCreate.
+    public static void setDataFolder(String folder) { CradleActivity.SetDataFolder(folder); }
 
     // Gives "" when the native ran, else what went wrong (an unbound native
     // throws UnsatisfiedLinkError).

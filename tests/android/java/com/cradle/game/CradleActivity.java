@@ -6,4 +6,5 @@ import cradle.test.Calls;
 public final class CradleActivity {
     public static void openRateGame() { Calls.add("openRateGame"); }
     public static void ShareDialog(String fileName) { Calls.add("ShareDialog " + fileName); }
+    public static native void SetDataFolder(String folder);
 }
