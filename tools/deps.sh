@@ -8,7 +8,7 @@ CRADLE_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev
   default-jdk-headless
-  python3 python3-pil fonts-dejavu-core espeak-ng lame
+  python3 python3-pil fonts-dejavu-core fonts-noto-color-emoji espeak-ng lame
   # The fuzzers (fuzz/, docs/fuzzing.md): clang with libFuzzer and its sanitizers.
   clang libclang-rt-14-dev
 )

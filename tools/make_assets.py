@@ -5,12 +5,14 @@
     make_assets.py --list MANIFEST      print every file the manifest names
 
 Every picture, sound, particle effect and skeleton the game loads is made as
-a stand-in: labelled shapes sized for their role, short distinct sounds,
-simple effects. The same manifest always gives the same files; a file whose
+a stand-in: pictures of what each file shows (found from its name), sized
+for its role, short distinct sounds, simple effects; --names writes the file
+names on the pictures instead. The same manifest always gives the same files; a file whose
 bytes did not change is not rewritten. docs/assets.md describes the manifest.
 
-Needs Python 3 with Pillow (Debian: python3-pil). Uses espeak-ng for the
-spoken praise and lame for MP3 when they are installed, and says so.
+Needs Python 3 with Pillow (Debian: python3-pil). Uses the colour emoji font
+(fonts-noto-color-emoji), espeak-ng for the spoken praise and lame for MP3
+when they are installed, and says so.
 """
 import argparse
 import concurrent.futures
@@ -28,15 +30,15 @@ except ImportError:
     sys.exit("make_assets.py: Pillow is missing; install the Debian package python3-pil "
              "(apt-get install python3-pil) and build again.")
 
-from assets import images, manifest, particles, skeletons, sounds  # noqa: E402
+from assets import images, manifest, particles, pictures, skeletons, sounds  # noqa: E402
 
 CONTENTS_FILE = ".pack-contents"  # what the last run made, so stale files can go
 
 
-def _outputs_of(entry, tools):
+def _outputs_of(entry, tools, names):
     """{file name: bytes} for one entry."""
     if entry.kind == "image":
-        return {entry.name: images.make(entry)}
+        return {entry.name: images.make(entry, names)}
     if entry.kind == "sound":
         return {entry.name: sounds.make(entry, tools)}
     if entry.kind == "particle":
@@ -59,10 +61,10 @@ def _write_if_changed(path, data):
 
 
 def _make_entry(job):
-    entry, outdir, tools = job
+    entry, outdir, tools, names = job
     try:
         written = 0
-        for name, data in _outputs_of(entry, tools).items():
+        for name, data in _outputs_of(entry, tools, names).items():
             written += _write_if_changed(os.path.join(outdir, name), data)
         return entry.kind, written, None
     except Exception as err:  # reported with the manifest line, then the run fails
@@ -105,10 +107,14 @@ def _report_tools(tools):
         print("make_assets: praise words spoken with espeak-ng")
     else:
         print("make_assets: espeak-ng not found (Debian package espeak-ng): praise words are tones")
-    print(f"make_assets: labels in {images.font_description()}")
+    if pictures.have_emoji():
+        print("make_assets: pictures of things from the colour emoji font")
+    else:
+        print("make_assets: no colour emoji font (Debian package fonts-noto-color-emoji): "
+              "things are drawn as plain shapes")
 
 
-def make_pack(manifest_path, outdir, jobs):
+def make_pack(manifest_path, outdir, jobs, names=False):
     started = time.monotonic()
     entries = manifest.read(manifest_path)
     _check_textures(entries)
@@ -117,7 +123,7 @@ def make_pack(manifest_path, outdir, jobs):
     _report_tools(tools)
 
     counts, written, errors = {}, 0, []
-    work = [(e, outdir, tools) for e in entries]
+    work = [(e, outdir, tools, names) for e in entries]
     # Sounds and skeletons take longest: start them first.
     work.sort(key=lambda job: {"sound": 0, "skeleton": 1}.get(job[0].kind, 2))
     with concurrent.futures.ProcessPoolExecutor(max_workers=jobs) as pool:
@@ -142,6 +148,9 @@ def make_pack(manifest_path, outdir, jobs):
 def main(argv):
     parser = argparse.ArgumentParser(description="Makes the placeholder asset pack from the manifest.")
     parser.add_argument("--list", action="store_true", help="print every file the manifest names, then stop")
+    parser.add_argument("--names", action="store_true",
+                        help="write each picture's file name on it and mark the working end of tools "
+                             "(for finding pictures on a screenshot)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2, help="worker processes")
     parser.add_argument("manifest")
     parser.add_argument("outdir", nargs="?")
@@ -153,7 +162,7 @@ def main(argv):
             return 0
         if not args.outdir:
             parser.error("OUTDIR is needed unless --list is given")
-        return make_pack(args.manifest, args.outdir, max(1, args.jobs))
+        return make_pack(args.manifest, args.outdir, max(1, args.jobs), args.names)
     except manifest.ManifestError as err:
         print(f"make_assets: {args.manifest}: {err}", file=sys.stderr)
         return 1

@@ -14,7 +14,7 @@ interstitial, and after level 9 back to level 1.
     whole_game.py options --size WxH                               the options the headless run needs
 
 The game binary tells the tool where the shared random generator stands at
-the start of each level script's own run (docs/automation-guide.md, "The
+the start of each level script's own run (docs/automation.md, "The
 whole game").
 
 Between two levels the tool writes the loading screen itself, frame by

@@ -159,6 +159,8 @@ void Director::mainLoop(float dt) {
     if (std::exchange(sceneLeftThisFrame, false)) TextureCache::instance().removeUnusedTextures();
 }
 
+Color4F Director::getClearColor() const { return runningScene ? runningScene->getClearColor() : Color4F{0, 0, 0, 1}; }
+
 void Director::drawScene(Renderer& renderer) {
     if (runningScene) runningScene->visit(renderer, AffineTransform::identity());
     if (fade.active && fade.duration > 0) {

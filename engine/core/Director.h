@@ -60,6 +60,9 @@ public:
     // over at the midpoint. Touches are ignored meanwhile.
     void replaceSceneWithFade(Scene* scene, float duration, Color3B color = Color3B::BLACK);
     Scene* getRunningScene() const { return runningScene; }
+    // The running scene's clear colour (black without a scene): hosts clear
+    // each frame and screenshot with it.
+    Color4F getClearColor() const;
     bool isSendCleanupToScene() const { return true; }
     bool isInTransition() const { return fade.active; }
 

@@ -10,8 +10,14 @@ class Scene : public Node {
 public:
     static Scene* create();
 
+    // What the screen shows where no picture of the scene reaches (beyond
+    // its backgrounds on very wide or tall screens): black unless set.
+    void setClearColor(const Color4F& c) { clearColor = c; }
+    const Color4F& getClearColor() const { return clearColor; }
+
 protected:
     Scene();
+    Color4F clearColor{0, 0, 0, 1};
 };
 
 class Layer : public Node {

@@ -17,6 +17,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/input/EventListener.h"
+#include "game/toolkit/SceneColours.h"
 
 namespace eng {
 class Sprite;
@@ -40,7 +41,10 @@ T* createLayer() {
 template <class T>
 eng::Scene* createSceneWith() {
     eng::Scene* scene = eng::Scene::create();
-    if (T* layer = createLayer<T>()) scene->addChild(layer);
+    if (T* layer = createLayer<T>()) {
+        scene->addChild(layer);
+        scene->setClearColor(clearColourOf(layer->getClassName()));
+    }
     return scene;
 }
 

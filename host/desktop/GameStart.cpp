@@ -17,6 +17,19 @@ std::string absolutePath(const std::string& path) {
     return full.empty() ? path : full.lexically_normal().string();
 }
 
+std::string placeholderPackFolder(const std::string& binaryFolder) {
+    // Beside the binary in a build folder; where `cmake --install` puts it
+    // for an installed binary.
+    std::string besideBinary = binaryFolder + "/assets";
+    std::error_code code;
+    if (fs::is_directory(besideBinary, code)) return besideBinary;
+#ifdef CRADLE_PACK_FROM_BINARY
+    fs::path installed = (fs::path(binaryFolder) / CRADLE_PACK_FROM_BINARY).lexically_normal();
+    if (fs::is_directory(installed, code)) return installed.string();
+#endif
+    return besideBinary;
+}
+
 bool setUpAssetSearchPath(const LaunchOptions& options, const std::string& binaryFolder, std::ostream& err) {
     std::vector<std::string> searchPath;
     std::error_code code;
@@ -27,7 +40,7 @@ bool setUpAssetSearchPath(const LaunchOptions& options, const std::string& binar
         }
         searchPath.push_back(absolutePath(options.assetFolder));
     }
-    std::string pack = binaryFolder + "/assets";
+    std::string pack = placeholderPackFolder(binaryFolder);
     if (fs::is_directory(pack, code)) {
         searchPath.push_back(pack);
     } else if (options.assetFolder.empty()) {

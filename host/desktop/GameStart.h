@@ -12,7 +12,11 @@ class AppDelegate;
 // The path made absolute and tidied; the path as given when that fails.
 std::string absolutePath(const std::string& path);
 
-// --assets (when given) first, then the placeholder pack beside the binary.
+// The placeholder pack: `assets` beside the binary, or for an installed
+// binary (bin/cradle) the pack in share/cradle/assets.
+std::string placeholderPackFolder(const std::string& binaryFolder);
+
+// --assets (when given) first, then the placeholder pack.
 // False, with a message on `err`, when --assets is not a folder.
 bool setUpAssetSearchPath(const LaunchOptions& options, const std::string& binaryFolder, std::ostream& err);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The headless game: starts the game as the windowed host does, but on a
 // virtual clock of exact 1/60 s frames, and plays an automation script
-// against it (docs/automation-guide.md). Nothing is drawn unless a
+// against it (docs/automation.md). Nothing is drawn unless a
 // screenshot is asked for, so game time runs far faster than real time.
 #include <chrono>
 #include <iosfwd>

@@ -192,7 +192,7 @@ std::string usageText(const std::string& program) {
            "  " + program + " [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N] [--log]\n"
            "         [--record FILE]\n"
            "      plays the game in a window (the mouse is the finger; Esc or Backspace is the back key,\n"
-           "      F12 saves a screenshot)\n"
+           "      F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot)\n"
            "  " + program + " --headless [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N]\n"
            "         --script FILE [--ack] [--timing] [--profile]\n"
            "      plays an automation script on a virtual clock, without a window or sound\n"
@@ -228,5 +228,5 @@ std::string usageText(const std::string& program) {
            "The window's data folder is $XDG_DATA_HOME/cradle, else ~/.local/share/cradle: the store,\n"
            "the shared picture and F12 screenshots go there. See docs/desktop.md.\n"
            "Exit status: 0 done, 1 an expect failed, 2 a bad command line, script line or engine fault\n"
-           "(or no window could be opened). Scripts: docs/automation-guide.md.\n";
+           "(or no window could be opened). Scripts: docs/automation.md.\n";
 }

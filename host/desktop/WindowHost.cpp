@@ -1,6 +1,7 @@
 #include "host/desktop/WindowHost.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,11 +46,18 @@ bool drawsOffScreenUnasked() {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+constexpr const char* kIconFile = "cradle_icon.png";
+
 double secondsSince(Uint64 start) {
     return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 }  // namespace
+
+bool isFullscreenKey(int32_t key, uint16_t modifiers) {
+    bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    return key == SDLK_F11 || (enter && (modifiers & KMOD_ALT) != 0);
+}
 
 WindowHost::WindowHost(LaunchOptions o, std::string binary, std::ostream& output, std::ostream& errors)
     : options(std::move(o)), binaryFolder(std::move(binary)), out(output), err(errors) {
@@ -135,6 +143,7 @@ bool WindowHost::openWindow() {
             << "cradle: without a display, play a script with --headless (see --help)\n";
         return false;
     }
+    setWindowIcon();
     painter = std::make_unique<OverlayPainter>(device.getSdlRenderer());
     if (!painter->hasText()) err << "cradle: no font at " << OverlayPainter::kFontPath << ": overlays show no text\n";
     followWindowSize();
@@ -299,6 +308,10 @@ void WindowHost::handleMouse(const SDL_Event& e) {
 
 void WindowHost::handleKey(const SDL_Event& e) {
     SDL_Keycode key = e.key.keysym.sym;
+    if (isFullscreenKey(key, static_cast<uint16_t>(e.key.keysym.mod))) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) toggleFullscreen();
+        return;
+    }
     if (key == SDLK_F12) {
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             screenshotRequest = nextScreenshotPath(folder);
@@ -314,6 +327,34 @@ void WindowHost::handleKey(const SDL_Event& e) {
     Owner owner = backKeyOwner;
     if (e.type == SDL_KEYUP) backKeyOwner = Owner::None;
     if (owner != Owner::Overlay) toGame(e);
+}
+
+// Desktop fullscreen (the screen's own mode, no mode switch) and back; the
+// size change that follows refits the game like any resize.
+void WindowHost::toggleFullscreen() {
+    SDL_Window* window = eng::RenderDevice::instance().getWindow();
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        err << "cradle: cannot " << (full ? "leave" : "enter") << " fullscreen: " << SDL_GetError() << '\n';
+        return;
+    }
+    // Not every video driver gives the window its old size back by itself.
+    if (full && windowedWidth > 0 && windowedHeight > 0) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+    followWindowSize();
+}
+
+// The window's icon comes from the asset pack, so a real asset folder can
+// replace it; without it the window keeps the desktop's default icon.
+void WindowHost::setWindowIcon() {
+    std::string path = eng::FileUtils::instance().fullPathForFilename(kIconFile);
+    SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
+    if (!icon) {
+        err << "cradle: no window icon (" << kIconFile << " is not in the asset pack)\n";
+        return;
+    }
+    SDL_SetWindowIcon(eng::RenderDevice::instance().getWindow(), icon);
+    SDL_FreeSurface(icon);
 }
 
 void WindowHost::enterBackground() {
@@ -371,7 +412,7 @@ std::optional<std::pair<int, int>> WindowHost::adCloseInWindow() const {
 
 void WindowHost::drawFrame() {
     eng::SdlRenderer* renderer = eng::RenderDevice::instance().getRenderer();
-    renderer->beginFrame({0, 0, 0, 1});
+    renderer->beginFrame(Director::getInstance()->getClearColor());
     Director::getInstance()->drawScene(*renderer);
     renderer->flush();
     painter->draw(host.state(), static_cast<float>(drawableWidth), static_cast<float>(drawableHeight));

@@ -2,7 +2,8 @@
 // The game in a window: real frame times, the mouse as the finger, Esc and
 // Backspace as the back key, real sound, the player's data folder, and the
 // desktop host's overlays (banners, ads, notices) drawn over the game and
-// served first with the mouse. F12 saves a screenshot of what is shown.
+// served first with the mouse. F12 saves a screenshot of what is shown; F11
+// and Alt+Enter switch between the window and desktop fullscreen.
 //
 // Resizing refits the director (frame size and design resolution), so the
 // picture fills the new shape and clicks land where they are drawn; layers
@@ -25,6 +26,9 @@ union SDL_Event;
 class OverlayPainter;
 class Recorder;
 class WindowTest;
+
+// F11, or Enter with either Alt key held: the fullscreen toggle.
+bool isFullscreenKey(int32_t key, uint16_t modifiers);
 
 class WindowHost {
 public:
@@ -55,6 +59,8 @@ private:
     void handleKey(const SDL_Event& e);
     void enterBackground();
     void enterForeground();
+    void toggleFullscreen();
+    void setWindowIcon();
     // Follows the drawable's size; refits the design area once the game runs.
     void followWindowSize();
 
@@ -89,6 +95,7 @@ private:
     bool inBackground = false;
     int drawableWidth = 0, drawableHeight = 0;
     int windowWidth = 0, windowHeight = 0;
+    int windowedWidth = 0, windowedHeight = 0;  // the window's size before fullscreen
     Owner pressOwner = Owner::None;
     Owner backKeyOwner = Owner::None;
     std::string screenshotRequest;  // saved with the next drawn frame

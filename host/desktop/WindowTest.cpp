@@ -21,7 +21,7 @@ namespace {
 using Kind = WindowTestCommand::Kind;
 
 const std::map<std::string, SDL_Keycode> kKeys = {
-    {"escape", SDLK_ESCAPE}, {"backspace", SDLK_BACKSPACE}, {"f12", SDLK_F12}};
+    {"escape", SDLK_ESCAPE}, {"backspace", SDLK_BACKSPACE}, {"f11", SDLK_F11}, {"f12", SDLK_F12}};
 
 const std::map<std::string, SDL_WindowEventID> kWindowEvents = {{"minimized", SDL_WINDOWEVENT_MINIMIZED},
                                                                 {"restored", SDL_WINDOWEVENT_RESTORED},
@@ -154,8 +154,8 @@ std::string parse(const std::string& line, WindowTestCommand& c) {
         return numbers(1, "wait SECONDS");
     }
     if (verb == "key") {
-        std::string problem = word(Kind::Key, "key escape|backspace|f12");
-        if (problem.empty() && !kKeys.count(c.text)) problem = "unknown key \"" + c.text + "\"; usage: key escape|backspace|f12";
+        std::string problem = word(Kind::Key, "key escape|backspace|f11|f12");
+        if (problem.empty() && !kKeys.count(c.text)) problem = "unknown key \"" + c.text + "\"; usage: key escape|backspace|f11|f12";
         return problem;
     }
     if (verb == "window") {

@@ -21,7 +21,7 @@
 //   seed N              seeds the shared random generator, as --seed does at start-up
 //   random STATE        puts the shared random generator in a state the headless `random` query printed
 //   close-ad            clicks the close control of the full-screen ad shown (fails when none is)
-//   key NAME            escape, backspace or f12: pressed, released a frame later
+//   key NAME            escape, backspace, f11 or f12: pressed, released a frame later
 //   wait S              lets S seconds of frame time pass
 //   window EVENT        minimized, restored, hidden, shown or close, as the window system sends it
 //   resize W H          resizes the window

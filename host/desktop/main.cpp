@@ -1,5 +1,5 @@
 // The desktop game: the window host, or the headless runner that plays an
-// automation script (docs/automation-guide.md).
+// automation script (docs/automation.md).
 #include <filesystem>
 #include <iostream>
 #include <string>

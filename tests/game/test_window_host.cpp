@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "host/desktop/WindowHost.h"
 #include "tests/support/TestFolder.h"
 
 namespace fs = std::filesystem;
@@ -268,6 +269,42 @@ TEST_F(WindowHostTest, ScreenshotsShowTheOverlaysOverTheGame) {
     EXPECT_LT(brightness[2], brightness[1] * 0.5) << "the interstitial does not cover the map";
     EXPECT_LT(brightness[3], brightness[1] * 0.5) << "the rewarded video does not cover the game";
     EXPECT_GT(brightness[4], brightness[3] * 1.5) << "the video is still shown after Esc";
+}
+
+// F11 puts the window on the whole screen (SDL's offscreen screen is
+// 1024 x 768) and back to its own size; each change refits the game as a
+// resize does, so a click at Play's pixels on the full screen starts it.
+TEST_F(WindowHostTest, F11TogglesDesktopFullscreenAndTheGameRefits) {
+    const fs::path shots = work / "shots";
+    fs::create_directories(shots);
+    GameRun run = play("wait 0.3\nkey f11\nwait 0.3\nscreenshot " + (shots / "full.png").string() +
+                       "\nkey f11\nwait 0.3\nscreenshot " + (shots / "window.png").string() +
+                       "\nkey f11\nwait 0.3\nclick 634 546\nwait 1\nexpect-scene LevelScreen\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    struct Shot {
+        const char* file;
+        int width, height;
+    } expected[] = {{"full.png", 1024, 768}, {"window.png", 1365, 768}};
+    for (const Shot& e : expected) {
+        int w = 0, h = 0;
+        EXPECT_GT(meanBrightness(shots / e.file, w, h), 0) << e.file;
+        EXPECT_EQ(w, e.width) << e.file;
+        EXPECT_EQ(h, e.height) << e.file;
+    }
+}
+
+TEST(FullscreenKeys, F11AndAltEnterToggleButEnterAloneDoesNot) {
+    struct Case {
+        int32_t key;
+        uint16_t modifiers;
+        bool toggles;
+    } cases[] = {
+        {SDLK_F11, KMOD_NONE, true},      {SDLK_F11, KMOD_LSHIFT, true},  {SDLK_RETURN, KMOD_LALT, true},
+        {SDLK_RETURN, KMOD_RALT, true},   {SDLK_KP_ENTER, KMOD_LALT, true}, {SDLK_RETURN, KMOD_NONE, false},
+        {SDLK_RETURN, KMOD_LCTRL, false}, {SDLK_F12, KMOD_LALT, false},    {SDLK_a, KMOD_LALT, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isFullscreenKey(c.key, c.modifiers), c.toggles) << SDL_GetKeyName(c.key) << " mod " << c.modifiers;
 }
 
 TEST_F(WindowHostTest, ABadEventScriptStopsBeforeTheWindowOpens) {

@@ -13,7 +13,7 @@ import re
 
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
-from . import colours, puzzle
+from . import colours, motifs, pictures, puzzle, scenes
 
 SUPERSAMPLE = 2
 TIP_COLOUR = (230, 30, 40)
@@ -380,31 +380,60 @@ def shape_fish(c):
     return (0.18 * w, 0.3 * h, 0.7 * w, 0.72 * h)
 
 
+SKIN = (242, 201, 160, 255)
+HAIR = (107, 66, 38, 255)
+INK = (50, 35, 45, 255)
+
+
+def _friendly_face(c, cx, cy, r, draw_hair=True):
+    """A round face with hair, eyes that shine, pink cheeks and a smile."""
+    d, ew = c.draw, c.ew
+    if draw_hair:
+        d.ellipse([cx - r * 1.18, cy - r * 1.2, cx + r * 1.18, cy + r * 0.9], fill=HAIR)
+    d.ellipse([cx - r * 1.08, cy - r * 0.2, cx - r * 0.82, cy + r * 0.2], fill=SKIN)  # ears
+    d.ellipse([cx + r * 0.82, cy - r * 0.2, cx + r * 1.08, cy + r * 0.2], fill=SKIN)
+    d.ellipse([cx - r, cy - r, cx + r, cy + r], fill=colours.scale(SKIN, 0.85) + (255,))
+    d.ellipse([cx - r + ew, cy - r + ew, cx + r - ew, cy + r - ew], fill=SKIN)
+    if draw_hair:
+        d.chord([cx - r * 1.02, cy - r * 1.08, cx + r * 1.02, cy + r * 0.2], 180, 360, fill=HAIR)
+    er = r * 0.13
+    for ex in (-0.38, 0.38):
+        x, y = cx + ex * r, cy + r * 0.08
+        d.ellipse([x - er, y - er * 1.2, x + er, y + er * 1.2], fill=INK)
+        d.ellipse([x - er * 0.2, y - er * 0.9, x + er * 0.5, y - er * 0.2], fill=(255, 255, 255, 255))
+        d.ellipse([x - er * 1.9 + (er * 0.3 if ex < 0 else -er * 0.3), y + r * 0.22, x + er * 1.9, y + r * 0.42],
+                  fill=(255, 150, 160, 180))
+    d.arc([cx - r * 0.35, cy + r * 0.2, cx + r * 0.35, cy + r * 0.62], 20, 160, fill=(200, 60, 80, 255),
+          width=max(2, int(r * 0.08)))
+
+
 def shape_person(c):
+    """A smiling figure in a dress, arms at her sides; eyes at 30 % of the
+    height from the top (or `eyes=FRACTION`), where the game's blink and
+    face layers sit."""
     w, h = c.w, c.h
-    r = min(w * 0.28, h * 0.14)
-    head_y = r + c.ew
-    body_top = head_y + r * 0.8
-    c.draw.rounded_rectangle([0.16 * w, body_top, 0.84 * w, h - 1], w * 0.12, fill=c.edge)
-    c.draw.rounded_rectangle([0.16 * w + c.ew, body_top + c.ew, 0.84 * w - c.ew, h - 1 - c.ew],
-                             w * 0.12, fill=c.fill)
-    c.draw.ellipse([w / 2 - r, head_y - r, w / 2 + r, head_y + r], fill=c.edge)
-    skin = colours.mix(c.fill, (255, 224, 196), 0.6) + (255,)
-    c.draw.ellipse([w / 2 - r + c.ew, head_y - r + c.ew, w / 2 + r - c.ew, head_y + r - c.ew], fill=skin)
-    for ex in (-0.35, 0.35):
-        er = r * 0.12
-        c.draw.ellipse([w / 2 + ex * r - er, head_y - er, w / 2 + ex * r + er, head_y + er], fill=(20, 20, 30, 255))
-    return (0.2 * w, body_top + h * 0.05, 0.8 * w, h * 0.9)
+    r = min(w * 0.3, h * 0.12)
+    cy = h * float(c.opts.get("eyes", 0.3)) - r * 0.08
+    dress, edge = c.fill, c.edge
+    neck = cy + r * 0.95
+    for side in (-1, 1):  # arms
+        x = w / 2 + side * w * 0.34
+        c.draw.rounded_rectangle([x - w * 0.07, neck + r * 0.3, x + w * 0.07, h * 0.72], w * 0.07, fill=SKIN)
+    c.draw.polygon([(w * 0.3, neck), (w * 0.7, neck), (w * 0.9, h * 0.88), (w * 0.1, h * 0.88)], fill=edge)
+    c.draw.polygon([(w * 0.31 + c.ew, neck + c.ew), (w * 0.69 - c.ew, neck + c.ew),
+                    (w * 0.9 - 2 * c.ew, h * 0.88 - c.ew), (w * 0.1 + 2 * c.ew, h * 0.88 - c.ew)], fill=dress)
+    c.draw.rounded_rectangle([w * 0.3, neck, w * 0.7, neck + r * 0.5], r * 0.2, fill=dress)
+    for x in (0.36, 0.64):  # legs and shoes
+        c.draw.rectangle([w * x - w * 0.05, h * 0.88, w * x + w * 0.05, h * 0.96], fill=SKIN)
+        c.draw.ellipse([w * x - w * 0.09, h * 0.94, w * x + w * 0.09, h - 1], fill=INK)
+    _friendly_face(c, w / 2, cy, r)
+    return (0.2 * w, h * 0.5, 0.8 * w, h * 0.85)
 
 
 def shape_face(c):
     w, h = c.w, c.h
-    c.draw.ellipse([0, 0, w - 1, h - 1], fill=c.edge)
-    c.draw.ellipse([c.ew, c.ew, w - 1 - c.ew, h - 1 - c.ew], fill=c.fill)
-    er = 0.045 * min(w, h)
-    for ex in (0.34, 0.66):
-        c.draw.ellipse([ex * w - er, 0.42 * h - er, ex * w + er, 0.42 * h + er], fill=(20, 20, 30, 255))
-    c.draw.arc([0.3 * w, 0.42 * h, 0.7 * w, 0.7 * h], 20, 160, fill=(20, 20, 30, 255), width=2 * c.ew)
+    r = min(w, h) * 0.42
+    _friendly_face(c, w / 2, h * 0.52, r, draw_hair=False)
     return (0.18 * w, 0.74 * h, 0.82 * w, 0.92 * h)
 
 
@@ -425,10 +454,7 @@ def shape_net(c):
         c.draw.line([(x, 0), (x, c.h - 1)], fill=c.fill, width=ew)
     for y in range(step, c.h - 1, step):
         c.draw.line([(0, y), (c.w - 1, y)], fill=c.fill, width=ew)
-    # A solid plate behind the label so it reads over the mesh.
-    box = c.inset_box(0.6, 0.18)
-    c.draw.rounded_rectangle(box, r, fill=c.fill, outline=c.edge, width=ew)
-    return box
+    return c.inset_box(0.6, 0.18)
 
 
 SHAPES = {
@@ -529,42 +555,246 @@ def _keep_half(img, part, box):
     raise ValueError(f"unknown part '{part}'")
 
 
-def render(name, w, h, shape, colour, opts):
-    """The picture for one manifest image entry, as a PIL image."""
+# Shapes that become the picture of what the name says (an emoji or a
+# drawing); the others keep their shape and take only its colour.
+PICTURE_SHAPES = ("round", "mixed", "circle", "ellipse")
+# How much longer than wide a box may be and still take a picture: past it
+# the shape stays, in the picture's colour.
+LONGEST_PICTURE = 2.6
+
+
+def _eyes(c):
+    """Two friendly eyes with a shine, side by side."""
+    w, h = c.w, c.h
+    r = min(h * 0.48, w * 0.16)
+    for cx in (w * 0.25, w * 0.75):
+        c.draw.ellipse([cx - r, h / 2 - r, cx + r, h / 2 + r], fill=c.fill)
+        s = r * 0.35
+        c.draw.ellipse([cx - r * 0.2 - s, h / 2 - r * 0.3 - s, cx - r * 0.2 + s, h / 2 - r * 0.3 + s],
+                       fill=(255, 255, 255, 255))
+    return (0, 0, w, h)
+
+
+def _smile(c):
+    w, h = c.w, c.h
+    c.draw.chord([0, -h, w - 1, h - 1], 0, 180, fill=c.fill)
+    c.draw.chord([w * 0.25, h * 0.35, w * 0.75, h - 1], 0, 180, fill=(255, 140, 150, 255))
+    return (0, 0, w, h)
+
+
+def _head(c):
+    """Skin with ears and pink cheeks, for the skeletons' heads (their eyes
+    and mouths are parts of their own); `curl=yes` adds a baby's curl."""
+    w, h = c.w, c.h
+    d = c.draw
+    d.ellipse([0, h * 0.38, w * 0.16, h * 0.62], fill=c.edge)
+    d.ellipse([w * 0.84, h * 0.38, w - 1, h * 0.62], fill=c.edge)
+    d.ellipse([w * 0.06, 0, w * 0.94, h - 1], fill=c.edge)
+    d.ellipse([w * 0.06 + c.ew, c.ew, w * 0.94 - c.ew, h - 1 - c.ew], fill=c.fill)
+    for cx in (0.27, 0.73):
+        d.ellipse([w * cx - w * 0.1, h * 0.6, w * cx + w * 0.1, h * 0.72], fill=(255, 150, 160, 170))
+    if c.opts.get("curl") == "yes":
+        d.arc([w * 0.42, -h * 0.02, w * 0.6, h * 0.16], 90, 400, fill=HAIR, width=max(3, int(w * 0.04)))
+    return (0, 0, w, h)
+
+
+def _dress(c):
+    w, h = c.w, c.h
+    c.draw.polygon([(w * 0.22, 0), (w * 0.78, 0), (w - 1, h - 1), (0, h - 1)], fill=c.edge)
+    c.draw.polygon([(w * 0.22 + c.ew, c.ew), (w * 0.78 - c.ew, c.ew), (w - 1 - 2 * c.ew, h - 1 - c.ew),
+                    (2 * c.ew, h - 1 - c.ew)], fill=c.fill)
+    belt = colours.mix(c.fill, (255, 255, 255), 0.5) + (255,)
+    c.draw.rectangle([w * 0.17, h * 0.3, w * 0.83, h * 0.36], fill=belt)
+    return (0, 0, w, h)
+
+
+def _window(c):
+    """The `window=CX,CY,W,H` option (picture pixels from the top left), or None."""
+    if "window" not in c.opts:
+        return None
+    cx, cy, w, h = (float(v) * SUPERSAMPLE for v in c.opts["window"].split(","))
+    return cx, cy, w, h
+
+
+def _baby(c):
+    """A sitting baby in a onesie, head up. With `window=CX,CY,W,H` the eyes
+    are an opening there, for eyes the game lays under the picture."""
+    w, h = c.w, c.h
+    d = c.draw
+    win = _window(c)
+    eye_x, eye_y = (win[0], win[1]) if win else (w / 2, h * 0.27)
+    r = min(w * 0.34, eye_y * 0.98)
+    cy = eye_y + r * 0.05
+    suit = c.fill
+    d.ellipse([w * 0.14, cy + r * 0.6, w * 0.86, h - 1], fill=c.edge)
+    d.ellipse([w * 0.14 + c.ew, cy + r * 0.6 + c.ew, w * 0.86 - c.ew, h - 1 - c.ew], fill=suit)
+    for side in (-1, 1):
+        ax = w / 2 + side * w * 0.36
+        d.ellipse([ax - w * 0.1, cy + r * 1.1, ax + w * 0.1, cy + r * 1.9], fill=SKIN)
+    for side in (-1, 1):
+        fx = w / 2 + side * w * 0.2
+        d.ellipse([fx - w * 0.12, h * 0.86, fx + w * 0.12, h - 1], fill=SKIN)
+    d.ellipse([eye_x - r * 1.08, cy - r * 0.2, eye_x - r * 0.82, cy + r * 0.2], fill=SKIN)
+    d.ellipse([eye_x + r * 0.82, cy - r * 0.2, eye_x + r * 1.08, cy + r * 0.2], fill=SKIN)
+    d.ellipse([eye_x - r, cy - r, eye_x + r, cy + r], fill=colours.scale(SKIN, 0.85) + (255,))
+    d.ellipse([eye_x - r + c.ew, cy - r + c.ew, eye_x + r - c.ew, cy + r - c.ew], fill=SKIN)
+    d.arc([eye_x - r * 0.12, cy - r * 1.02, eye_x + r * 0.2, cy - r * 0.7], 90, 400, fill=HAIR,
+          width=max(3, int(r * 0.07)))
+    for ex in (-0.55, 0.55):
+        d.ellipse([eye_x + ex * r - r * 0.2, cy + r * 0.3, eye_x + ex * r + r * 0.2, cy + r * 0.5],
+                  fill=(255, 150, 160, 170))
+    if win:
+        # Two round openings, where the "eyes" shape of the window's size draws its eyes.
+        _, _, ww, wh = win
+        hole = min(wh * 0.45, ww * 0.15)
+        for ex in (-0.25, 0.25):
+            x = eye_x + ex * ww
+            d.ellipse([x - hole, eye_y - hole, x + hole, eye_y + hole], fill=(0, 0, 0, 0))
+    else:
+        for ex in (-0.35, 0.35):
+            er = r * 0.12
+            d.ellipse([eye_x + ex * r - er, eye_y - er, eye_x + ex * r + er, eye_y + er], fill=INK)
+        d.arc([eye_x - r * 0.3, cy + r * 0.25, eye_x + r * 0.3, cy + r * 0.6], 20, 160, fill=(200, 60, 80, 255),
+              width=max(2, int(r * 0.07)))
+    return (0, 0, w, h)
+
+
+def _onesie(c):
+    """The baby's round body in a onesie: a collar and three buttons."""
+    w, h = c.w, c.h
+    d = c.draw
+    d.ellipse([0, 0, w - 1, h - 1], fill=c.edge)
+    d.ellipse([c.ew, c.ew, w - 1 - c.ew, h - 1 - c.ew], fill=c.fill)
+    d.chord([w * 0.3, -h * 0.12, w * 0.7, h * 0.22], 0, 180, fill=(255, 255, 255, 255))
+    for k in range(3):
+        y = h * (0.35 + 0.15 * k)
+        r = w * 0.035
+        d.ellipse([w / 2 - r, y - r, w / 2 + r, y + r], fill=(255, 255, 255, 255))
+    return (0, 0, w, h)
+
+
+SHAPES["baby"] = _baby
+SHAPES["onesie"] = _onesie
+SHAPES["eyes"] = _eyes
+SHAPES["head"] = _head
+SHAPES["dress"] = _dress
+SHAPES["smile"] = _smile
+ALL_SHAPES = sorted(set(SHAPES) | {"blob", "bg", "dot", "digit", "mixed", "puzzle"})
+
+
+def _fade(img, alpha):
+    if alpha >= 255:
+        return img
+    a = img.getchannel("A").point(lambda v: v * alpha // 255)
+    img.putalpha(a)
+    return img
+
+
+def _with_picture(name, w, h, shape, rgba, look, opts):
+    """The picture of `look` in the entry's box, or None to draw the shape."""
+    if not look or look.startswith("#"):
+        return None
+    explicit = "look" in opts or opts.get("label") not in (None, "no")
+    if shape == "button" or (shape == "panel" and explicit):
+        return None  # drawn as the shape with the picture on it
+    if shape not in PICTURE_SHAPES and not (explicit and shape in ("panel", "heart", "star")):
+        return None
+    longest = 4.5 if look in pictures.SLANTED else LONGEST_PICTURE
+    if max(w, h) > longest * min(w, h) and not look.startswith("@"):
+        return _tool_on_a_cord(look, w, h, opts.get("tip"))
+    hue = colours.name_hash(name, "hue")[0] / 255 if opts.get("hue") == "name" else 0.0
+    return pictures.picture(look, w, h, rgba, pattern=pictures.resolve_pattern(opts), hue=hue,
+                            fill=float(opts.get("fill", 1.0)), at=opts.get("at", "middle"))
+
+
+def _tool_on_a_cord(look, w, h, tip):
+    """A long tool: the thing at its working end, a cord or handle to the
+    other end (a stethoscope, a probe)."""
+    if tip not in ("l", "r", "t", "b"):
+        return None
+    side = min(w, h)
+    head = pictures.emoji(look, side, side)
+    if head is None:
+        return None
+    colour = pictures.average_colour(look) or (120, 120, 140)
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    t = max(6, side // 4)
+    if w >= h:
+        d.rounded_rectangle([side // 2, h // 2 - t // 2, w - 1, h // 2 + t // 2], t // 2,
+                            fill=colours.scale(colour, 0.8) + (255,))
+        img.alpha_composite(head, (0 if tip != "r" else w - side, 0))
+    else:
+        d.rounded_rectangle([w // 2 - t // 2, side // 2, w // 2 + t // 2, h - side // 2], t // 2,
+                            fill=colours.scale(colour, 0.8) + (255,))
+        img.alpha_composite(head, (0, 0 if tip != "b" else h - side))
+    return img
+
+
+def render(name, w, h, shape, colour, opts, names=False):
+    """The picture for one manifest image entry, as a PIL image. With
+    `names`, the file name is written on it and tools show their working
+    end (for finding a picture on a screenshot)."""
+    explicit_colour = colour != "auto"
     rgba = colours.parse(colour, name)
+    if shape == "bg":
+        return scenes.background(name, w, h, rgba, opts.get("look")) if not names else \
+            _background(w, h, rgba, os.path.splitext(name)[0])
+    picture_shape = shape in PICTURE_SHAPES or shape == "button" or "look" in opts
+    look = motifs.look_for(name, opts, colours_only=not picture_shape)
+    if not look and not picture_shape:
+        look = motifs.look_for(name, opts)  # its colour, at least
+    if not explicit_colour and look:
+        tint = look[1:] if look.startswith("#") else None
+        if tint:
+            rgba = colours.parse(tint, name)
+        elif not look.startswith("@") and shape not in ("button", "panel"):
+            avg = pictures.average_colour(look)
+            if avg:
+                rgba = avg + (255,)
     if "alpha" in opts:
         rgba = rgba[:3] + (int(opts["alpha"]),)
-    label = os.path.splitext(name)[0]
-    if opts.get("label") == "no":
+    label = os.path.splitext(name)[0] if names else None
+    if names and opts.get("label") == "no":
         label = None
-    elif "label" in opts:
-        label = opts["label"]
+    if opts.get("text"):
+        # Words the picture itself shows (a title, a number plate); 'number' is
+        # the number in the file name.
+        number = re.search(r"(\d+)\D*$", name)
+        label = (number.group(1) if number else "") if opts["text"] == "number" else opts["text"]
+    given_shape = shape
     if shape == "mixed":
         shape = MIXED_SHAPES[colours.name_hash(name, "shape")[0] % len(MIXED_SHAPES)]
-    if shape == "bg":
-        return _background(w, h, rgba, label)
     if shape == "dot":
         return _dot(w, h, rgba)
     if shape == "digit":
-        return _digit(w, h, rgba, name, label)
+        return _digit(w, h, rgba, name, label if names else None)
     if shape == "puzzle":
         return puzzle.render(name, w, h, opts)
     if shape != "blob" and shape not in SHAPES:
         raise ValueError(f"unknown shape '{shape}' (known: {', '.join(ALL_SHAPES)})")
 
-    ss = SUPERSAMPLE if max(w, h) <= 1400 else 1
-    canvas = Canvas(w * ss, h * ss, rgba, colours.edge_of(rgba), opts)
-    if shape == "blob":
-        box = shape_blob(canvas, random.Random(colours.name_hash(name, "blob")))
+    pic = None if names else _with_picture(name, w, h, given_shape, rgba, look, opts)
+    if pic is not None:
+        img, box = _fade(pic, rgba[3]), (w * 0.1, h * 0.1, w * 0.9, h * 0.9)
     else:
-        box = SHAPES[shape](canvas)
-    img = canvas.img
-    if ss != 1:
-        img = img.convert("RGBa").resize((w, h), Image.Resampling.LANCZOS).convert("RGBA")
-    box = tuple(v / ss for v in box)
+        ss = SUPERSAMPLE if max(w, h) <= 1400 else 1
+        canvas = Canvas(w * ss, h * ss, rgba, colours.edge_of(rgba), opts)
+        if shape == "blob":
+            box = shape_blob(canvas, random.Random(colours.name_hash(name, "blob")))
+        else:
+            box = SHAPES[shape](canvas)
+        img = canvas.img
+        if ss != 1:
+            img = img.convert("RGBa").resize((w, h), Image.Resampling.LANCZOS).convert("RGBA")
+        box = tuple(v / ss for v in box)
+        explicit = "look" in opts or opts.get("label") not in (None, "no")
+        if look and not look.startswith("#") and not names and (shape == "button" or
+                                                                  (shape == "panel" and explicit)):
+            _put_sign(img, look, box, rgba, opts)
     if "part" in opts:
         box = _keep_half(img, opts["part"], box)
-    if "tip" in opts:
+    if "tip" in opts and names:
         _tip(img, opts["tip"])
     if label:
         # A small star or triangle has little room inside: then the label
@@ -577,13 +807,24 @@ def render(name, w, h, shape, colour, opts):
     return img
 
 
+def _put_sign(img, look, box, rgba, opts):
+    """The picture on a button or a board, in the middle of its face."""
+    x0, y0, x1, y1 = box
+    bw, bh = int(x1 - x0), int(y1 - y0)
+    side = max(8, int(min(bw, bh) * 0.95))
+    sw, sh = (side, side) if look.startswith("@") or bw < 2 * bh else (min(bw, int(side * 1.6)), side)
+    sign = pictures.picture(look, sw, sh, rgba, pattern=pictures.resolve_pattern(opts))
+    if sign is not None:
+        img.alpha_composite(sign, (int(x0 + (bw - sw) / 2), int(y0 + (bh - sh) / 2)))
+
+
 def png_bytes(img):
     buf = io.BytesIO()
     img.save(buf, "PNG", compress_level=6)
     return buf.getvalue()
 
 
-def make(entry):
+def make(entry, names=False):
     """PNG bytes for a manifest 'image' entry."""
     w, h, shape, colour = entry.args
-    return png_bytes(render(entry.name, w, h, shape, colour, entry.options))
+    return png_bytes(render(entry.name, w, h, shape, colour, entry.options, names))

@@ -56,16 +56,21 @@ def _baby():
         ("legs", "legs", "baby_legs", 180, 56, "round", SKIN, 0, 0, {}),
         ("arm_l", "arm_l", "baby_arm_l", 46, 120, "round", SKIN, 0, -48, {}),
         ("arm_r", "arm_r", "baby_arm_r", 46, 120, "round", SKIN, 0, -48, {}),
-        ("body", "body", "baby_body", 200, 200, "ellipse", "9fd0ff", 0, 0, {"label": "baby"}),
-        ("head", "head", "baby_head", 190, 180, "ellipse", SKIN, 0, 0, {"label": "no"}),
-        ("eyes", "eyes", "baby_eyes", 110, 30, "ellipse", "302030", 0, 0, {"label": "no"}),
-        ("mouth", "jaw", "baby_mouth", 56, 26, "ellipse", "d04050", 0, 0, {"label": "no"}),
+        ("body", "body", "baby_body", 200, 200, "onesie", "9fd0ff", 0, 0, {}),
+        ("head", "head", "baby_head", 190, 180, "head", SKIN, 0, 0, {"curl": "yes"}),
+        ("eyes", "eyes", "baby_eyes", 110, 30, "eyes", "302030", 0, 0, {}),
+        ("mouth", "jaw", "baby_mouth", 56, 26, "smile", "d04050", 0, 0, {}),
     ]
     animations = {
-        # Gentle breathing.
+        # Breathing, the head rocking and the arms waving a little, so a
+        # still baby is plainly alive.
         "Idle": {"duration": 2.0, "bones": {
-            "body": {"scale": _keys("scale", (0, 1, 1), (1.0, 1, 1.03), (2.0, 1, 1))},
-            "head": {"translate": _keys("translate", (0, 0, 0), (1.0, 0, 3), (2.0, 0, 0))},
+            "body": {"scale": _keys("scale", (0, 1, 1), (1.0, 1.02, 1.06), (2.0, 1, 1))},
+            "head": {"translate": _keys("translate", (0, 0, 0), (1.0, 0, 6), (2.0, 0, 0)),
+                     "rotate": _keys("rotate", (0, -5), (1.0, 5), (2.0, -5))},
+            "arm_l": {"rotate": _keys("rotate", (0, 0), (1.0, 20), (2.0, 0))},
+            "arm_r": {"rotate": _keys("rotate", (0, 0), (1.0, -20), (2.0, 0))},
+            "eyes": {"scale": _keys("scale", (0, 1, 1), (1.7, 1, 1), (1.8, 1, 0.1), (1.9, 1, 1), (2.0, 1, 1))},
         }},
         # Head hung low and tilted, eyes half shut, mouth small.
         "Sad": {"duration": 2.0, "bones": {
@@ -124,19 +129,22 @@ def _mother():
         ("legs", "legs", "mother_legs", 120, 160, "round", SKIN, 0, 0, {}),
         ("arm_l", "arm_l", "mother_arm_l", 44, 220, "round", SKIN, 0, -95, {}),
         ("arm_r", "arm_r", "mother_arm_r", 44, 220, "round", SKIN, 0, -95, {}),
-        ("body", "body", "mother_body", 220, 300, "round", "e86a9a", 0, 0, {"label": "mother"}),
-        ("head", "head", "mother_head", 150, 170, "ellipse", SKIN, 0, 0, {"label": "no"}),
-        ("eyes", "eyes", "mother_eyes", 90, 24, "ellipse", "302030", 0, 0, {"label": "no"}),
-        ("smile", "smile", "mother_smile", 40, 14, "ellipse", "d04050", 0, 0, {"label": "no"}),
+        ("body", "body", "mother_body", 220, 300, "dress", "e86a9a", 0, 0, {}),
+        ("head", "head", "mother_head", 150, 170, "head", SKIN, 0, 0, {}),
+        ("eyes", "eyes", "mother_eyes", 90, 24, "eyes", "302030", 0, 0, {}),
+        ("smile", "smile", "mother_smile", 40, 14, "smile", "d04050", 0, 0, {}),
     ]
     animations = {
-        # Breathing and a slight sway, with a blink near the end of each pass.
+        # Breathing and a sway, a wave, and a blink near the end of each pass.
         "Idle_EB": {"duration": 3.0, "bones": {
-            "body": {"scale": _keys("scale", (0, 1, 1), (1.5, 1, 1.02), (3.0, 1, 1))},
-            "head": {"rotate": _keys("rotate", (0, 0), (1.5, 2), (3.0, 0))},
+            "body": {"scale": _keys("scale", (0, 1, 1), (1.5, 1, 1.03), (3.0, 1, 1)),
+                     "rotate": _keys("rotate", (0, 0), (1.5, 3), (3.0, 0))},
+            "head": {"rotate": _keys("rotate", (0, -4), (1.5, 5), (3.0, -4))},
             "eyes": {"scale": _keys("scale", (0, 1, 1), (2.5, 1, 1), (2.6, 1, 0.1), (2.7, 1, 1), (3.0, 1, 1))},
-            "arm_l": {"rotate": _keys("rotate", (0, 0), (1.5, 3), (3.0, 0))},
-            "arm_r": {"rotate": _keys("rotate", (0, 0), (1.5, -3), (3.0, 0))},
+            # A wave of the hand on the screen's side (she stands at its right edge).
+            "arm_l": {"rotate": _keys("rotate", (0, 0), (0.5, 150), (0.8, 125), (1.1, 150), (1.4, 125),
+                                      (1.7, 150), (2.2, 0), (3.0, 0))},
+            "arm_r": {"rotate": _keys("rotate", (0, 0), (1.5, -12), (3.0, 0))},
         }},
     }
     return bones, parts, animations
@@ -172,7 +180,7 @@ def make(entry):
     slots, attachments = [], {}
     for slot, bone, region, w, h, shape, colour, ax, ay, opts in parts:
         px, py = spots[region]
-        page.alpha_composite(images.render(region, w, h, shape, colour, opts), (px, py))
+        page.alpha_composite(images.render(region, w, h, shape, colour, dict(opts, look="none")), (px, py))
         atlas.append(f"region {region} {px} {py} {w} {h}")
         slots.append({"name": slot, "bone": bone, "attachment": region})
         if ax or ay:

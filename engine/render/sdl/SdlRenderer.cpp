@@ -347,7 +347,7 @@ bool SdlRenderer::saveScreenshot(const std::string& pngPath) {
         }
     }
     pushTarget(screenshotTarget, w, h, director->getContentScale());
-    clear({0, 0, 0, 1});
+    clear(director->getClearColor());
     director->drawScene(*this);
     Image image;
     bool ok = readPixels(image.rgba, image.width, image.height);
