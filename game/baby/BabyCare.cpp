@@ -301,13 +301,8 @@ void BabyCare::putThermometerOnFace() {
 
     Sprite* thermometer = heldTool;
     auto* gelBarFills = CallFunc::create([thermometer] {
-        ProgressTimer* bar = ProgressTimer::create(Sprite::create("BC_Tools_Thermometer_gel.png"));
-        bar->setType(ProgressTimer::Type::BAR);
-        bar->setMidpoint({0, 0});
-        bar->setBarChangeRate({1, 0});
-        bar->setPosition(centreOf(thermometer));
-        thermometer->addChild(bar);
-        bar->setPercentage(40);
+        ProgressTimer* bar =
+            addBar(thermometer, "BC_Tools_Thermometer_gel.png", centreOf(thermometer), BarGrowth::FromLeft, 40);
         bar->runAction(ProgressFromTo::create(4.0f, 40, 100));
     });
     auto* done = CallFunc::create([this, thermometer] {

@@ -57,13 +57,7 @@ bool BabyEat_OtsMaking::init() {
 // The bar fills from the left while the oats are mixed.
 void BabyEat_OtsMaking::addProgressJar() {
     progressJar = createSprite(this, "BE_OtsBack.png", {632.86f, 604});
-    progressBar = ProgressTimer::create(Sprite::create("BE_OtsFront.png"));
-    progressBar->setType(ProgressTimer::Type::BAR);
-    progressBar->setMidpoint({0, 1});
-    progressBar->setBarChangeRate({1, 0});
-    progressBar->setPosition(centreOf(progressJar));
-    progressJar->addChild(progressBar);
-    progressBar->setPercentage(0);
+    progressBar = addBar(progressJar, "BE_OtsFront.png", centreOf(progressJar), BarGrowth::FromLeft, 0);
 }
 
 void BabyEat_OtsMaking::addOatsBox() {

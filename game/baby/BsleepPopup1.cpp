@@ -40,13 +40,7 @@ bool BsleepPopup1::init() {
 // The bar fills from the left, 35 % a scoop.
 void BsleepPopup1::addProgressBar() {
     progressJar = createSprite(this, "BE_OtsBack.png", {632.86f, 584});
-    progressBar = ProgressTimer::create(Sprite::create("BE_OtsFront.png"));
-    progressBar->setType(ProgressTimer::Type::BAR);
-    progressBar->setMidpoint({0, 1});
-    progressBar->setBarChangeRate({1, 0});
-    progressBar->setPosition(centreOf(progressJar));
-    progressJar->addChild(progressBar);
-    progressBar->setPercentage(0);
+    progressBar = addBar(progressJar, "BE_OtsFront.png", centreOf(progressJar), BarGrowth::FromLeft, 0);
 }
 
 void BsleepPopup1::addPowderBox() {

@@ -29,15 +29,8 @@ const Vec2 kIceCubeSpots[5] = {{85.61f, 77.31f}, {54.76f, 64.13f}, {25.06f, 70.1
 const Vec2 kJugHome{661.72f, 224.66f};
 const Vec2 kIceBowlHome{813.38f, 203.1f};
 
-// A juice bar that fills from the bottom, so lowering it empties the top.
-ProgressTimer* juiceBar(const std::string& file, float percent) {
-    ProgressTimer* bar = ProgressTimer::create(Sprite::create(file));
-    bar->setType(ProgressTimer::Type::BAR);
-    bar->setMidpoint({0.5f, 0});
-    bar->setBarChangeRate({0, 1});
-    bar->setPercentage(percent);
-    return bar;
-}
+// A juice bar fills from the bottom, so lowering it empties the top.
+ProgressTimer* juiceBar(const std::string& file, float percent) { return createBar(file, BarGrowth::FromBottom, percent); }
 
 }  // namespace
 

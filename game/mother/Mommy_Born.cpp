@@ -120,20 +120,8 @@ void Mommy_Born::createPanel() {
     useSprites[3]->setTag(0);
 
     // The bar of tool 7 grows from the left, the cuff's from the bottom.
-    gelBar7 = ProgressTimer::create(Sprite::create("MB_UseTool7_Gel.png"));
-    gelBar7->setType(ProgressTimer::Type::BAR);
-    gelBar7->setMidpoint({0, 1});
-    gelBar7->setBarChangeRate({1, 0});
-    useSprites[6]->addChild(gelBar7, 1);
-    gelBar7->setPosition(centreOf(useSprites[6]));
-    gelBar7->setPercentage(0);
-    gelBar8 = ProgressTimer::create(Sprite::create("MB_UseTool8_Gel.png"));
-    gelBar8->setType(ProgressTimer::Type::BAR);
-    gelBar8->setMidpoint({0.5f, 0});
-    gelBar8->setBarChangeRate({0, 1});
-    useSprites[7]->addChild(gelBar8, 1);
-    gelBar8->setPosition(172, 80);
-    gelBar8->setPercentage(0);
+    gelBar7 = addBar(useSprites[6], "MB_UseTool7_Gel.png", centreOf(useSprites[6]), BarGrowth::FromLeft, 0, 1);
+    gelBar8 = addBar(useSprites[7], "MB_UseTool8_Gel.png", {172, 80}, BarGrowth::FromBottom, 0, 1);
 
     addMother();
     addMachines();

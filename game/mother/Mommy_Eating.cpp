@@ -96,14 +96,8 @@ void Mommy_Eating::buildFoodPanel() {
 // The wished juice fills the glass from the bottom, so drinking lowers it
 // from the top.
 void Mommy_Eating::addJuiceLevel(Sprite* glass, ProgressTimer*& level, Sprite*& straw) {
-    level = ProgressTimer::create(Sprite::create(juicePicture(WhichJuice)));
+    level = addBar(glass, juicePicture(WhichJuice), centreOf(glass), BarGrowth::FromBottom, 100, -1);
     level->setTag(WhichJuice);
-    level->setType(ProgressTimer::Type::BAR);
-    level->setMidpoint({0.5f, 0});
-    level->setBarChangeRate({0, 1});
-    level->setPosition(centreOf(glass));
-    glass->addChild(level, -1);
-    level->setPercentage(100);
     straw = createSprite(glass, "ME_Juicestorw.png", {6, 107});
 }
 

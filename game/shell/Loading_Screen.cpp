@@ -25,13 +25,7 @@ bool Loading_Screen::init() {
     createSprite(this, "Loading_Text.png", {650, 176});
     // The bar lies far above the screen; it only keeps the time.
     Sprite* progressBack = createSprite(this, "Loading_ProgressBack.png", {650, 17600});
-    progressBar = ProgressTimer::create(Sprite::create("Loading_Progress.png"));
-    progressBar->setType(ProgressTimer::Type::BAR);
-    progressBar->setMidpoint({0, 0});
-    progressBar->setBarChangeRate({0, 1});
-    progressBar->setPercentage(0);
-    progressBar->setPosition(centreOf(progressBack));
-    progressBack->addChild(progressBar);
+    progressBar = addBar(progressBack, "Loading_Progress.png", centreOf(progressBack), BarGrowth::FromBottom, 0);
 
     SkeletonAnimation* mother = SkeletonAnimation::createWithJsonFile("main screen.json", "main screen.atlas", 1);
     mother->setPosition(1162, 11);

@@ -6,6 +6,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/ParticleSystem.h"
+#include "engine/widgets/ProgressTimer.h"
 #include "game/shell/Globals.h"
 
 using namespace eng;
@@ -46,6 +47,27 @@ Animate* picturesAnimation(const std::vector<std::string>& files, float delayPer
 }
 
 Animate* showPicture(const std::string& file, float seconds) { return picturesAnimation({file}, seconds); }
+
+ProgressTimer* createBar(const std::string& file, BarGrowth growth, float percent) {
+    ProgressTimer* bar = ProgressTimer::create(Sprite::create(file));
+    bar->setType(ProgressTimer::Type::BAR);
+    if (growth == BarGrowth::FromLeft) {
+        bar->setMidpoint({0, 0.5f});
+        bar->setBarChangeRate({1, 0});
+    } else {
+        bar->setMidpoint({0.5f, 0});
+        bar->setBarChangeRate({0, 1});
+    }
+    bar->setPercentage(percent);
+    return bar;
+}
+
+ProgressTimer* addBar(Node* parent, const std::string& file, Vec2 position, BarGrowth growth, float percent, int z) {
+    ProgressTimer* bar = createBar(file, growth, percent);
+    bar->setPosition(position);
+    parent->addChild(bar, z);
+    return bar;
+}
 
 LayerColor* addDimBackdrop(Node* popup, uint8_t alpha) {
     LayerColor* backdrop = LayerColor::create({0, 0, 0, alpha}, 2600, 768);

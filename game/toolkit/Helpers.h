@@ -14,6 +14,7 @@ class AudioEngine;
 class LayerColor;
 class Node;
 class ParticleSystem;
+class ProgressTimer;
 class Sprite;
 class Texture2D;
 }  // namespace eng
@@ -37,6 +38,14 @@ eng::Animate* showPicture(const std::string& file, float seconds = 0.1f);
 eng::Sprite* createSprite(eng::Node* parent, const std::string& fileName, eng::Vec2 position);
 eng::Sprite* createSprite(eng::Node* parent, const std::string& fileName, eng::Vec2 position, int z);
 eng::Sprite* createSprite(eng::Node* parent, eng::Texture2D* texture, eng::Vec2 position, int z);
+
+// Bars: a picture that shows `percent` of itself, growing from its left
+// edge or from its bottom edge.
+enum class BarGrowth { FromLeft, FromBottom };
+eng::ProgressTimer* createBar(const std::string& file, BarGrowth growth, float percent);
+// The same, placed in `parent` (usually at the centre of its jar or glass).
+eng::ProgressTimer* addBar(eng::Node* parent, const std::string& file, eng::Vec2 position, BarGrowth growth,
+                           float percent, int z = 0);
 
 // The dimmed screen under a popup, behind everything of the popup (z 0),
 // wide enough for every screen shape and for the panel's shift.
