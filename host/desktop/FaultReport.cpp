@@ -6,29 +6,14 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "host/desktop/SignalSafeWrite.h"
+
 namespace {
 
 volatile std::sig_atomic_t currentLine = 0;
 
-// Writes a number with async-signal-safe calls only.
-void writeNumber(long value) {
-    char digits[24];
-    int n = 0;
-    if (value < 0) value = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value && n < 20);
-    char text[24];
-    for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
-    ssize_t ignored = ::write(STDERR_FILENO, text, static_cast<size_t>(n));
-    (void)ignored;
-}
-
-void writeText(const char* text) {
-    ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
-    (void)ignored;
-}
+void writeNumber(long value) { writeNumberSignalSafe(STDERR_FILENO, value); }
+void writeText(const char* text) { writeTextSignalSafe(STDERR_FILENO, text); }
 
 extern "C" void onFault(int signal) {
     writeText("cradle: engine fault (signal ");

@@ -28,6 +28,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/SdlInput.h"
 #include "host/desktop/SceneQueries.h"
+#include "host/desktop/SignalSafeWrite.h"
 
 namespace {
 
@@ -43,49 +44,24 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction previousActions[std::size(kFatalSignals)];
 bool handlersInstalled = false;
 
-void writeRaw(int fd, const char* text, size_t length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, text, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text += n;
-        length -= static_cast<size_t>(n);
-    }
-}
-
-void writeRawText(int fd, const char* text) { writeRaw(fd, text, std::strlen(text)); }
-
-void writeRawNumber(int fd, long long value) {
-    char digits[24];
-    int n = 0;
-    if (value < 0) value = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value && n < 20);
-    char text[24];
-    for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
-    writeRaw(fd, text, static_cast<size_t>(n));
-}
-
 // The frames up to the crash, so that the replay stops where the game did.
 void writeCrashTail(const char* what, int signal) {
     int fd = crashFd.exchange(-1);
     if (fd < 0) return;
     long long frames = crashFrames.load();
     if (frames > 0) {
-        writeRawText(fd, "frames ");
-        writeRawNumber(fd, frames);
-        writeRawText(fd, "\n");
+        writeTextSignalSafe(fd, "frames ");
+        writeNumberSignalSafe(fd, frames);
+        writeTextSignalSafe(fd, "\n");
     }
-    writeRawText(fd, "# the game ended here: ");
-    writeRawText(fd, what);
+    writeTextSignalSafe(fd, "# the game ended here: ");
+    writeTextSignalSafe(fd, what);
     if (signal > 0) {
-        writeRawText(fd, " (signal ");
-        writeRawNumber(fd, signal);
-        writeRawText(fd, ")");
+        writeTextSignalSafe(fd, " (signal ");
+        writeNumberSignalSafe(fd, signal);
+        writeTextSignalSafe(fd, ")");
     }
-    writeRawText(fd, "\n");
+    writeTextSignalSafe(fd, "\n");
     ::fdatasync(fd);
 }
 

@@ -15,25 +15,12 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "tests/game/GameProcess.h"
 #include "tests/support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kOffscreen = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
-
-struct GameRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> all;
@@ -68,19 +55,11 @@ bool hasLine(const std::string& text, const std::string& start) {
 class RecordingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cradle = fs::read_symlink("/proc/self/exe").parent_path() / "cradle";
+        cradle = cradleBinary();
         ASSERT_TRUE(fs::exists(cradle)) << "build the cradle target: " << cradle;
     }
 
-    GameRun shell(const std::string& command) {
-        int raw = std::system(
-            ("{ " + command + "; } >" + (work / "out").string() + " 2>" + (work / "err").string()).c_str());
-        GameRun run;
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = readAll(work / "out");
-        run.err = readAll(work / "err");
-        return run;
-    }
+    GameRun shell(const std::string& command) { return runInShell(command, work); }
 
     // The window playing `events`, recording into `into` (the test's
     // recording by default).

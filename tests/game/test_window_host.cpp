@@ -16,25 +16,12 @@
 #include <vector>
 
 #include "host/desktop/WindowHost.h"
+#include "tests/game/GameProcess.h"
 #include "tests/support/TestFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kOffscreen = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
-
-struct GameRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 int countLines(const std::string& text, const std::string& part) {
     int n = 0;
@@ -66,7 +53,7 @@ double meanBrightness(const fs::path& png, int& width, int& height) {
 class WindowHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cradle = fs::read_symlink("/proc/self/exe").parent_path() / "cradle";
+        cradle = cradleBinary();
         ASSERT_TRUE(fs::exists(cradle)) << "build the cradle target: " << cradle;
     }
     std::string dataHome() const { return "XDG_DATA_HOME=" + (work / "data").string(); }
@@ -77,15 +64,9 @@ protected:
     GameRun play(const std::string& script, const std::string& options = "", std::string environment = "") {
         std::ofstream(work / "script") << script;
         if (environment.empty()) environment = std::string(kOffscreen) + " " + dataHome();
-        std::string command = "env " + environment + " timeout 120 " +
-                              cradle.string() + " --window-test " + (work / "script").string() + " " + options +
-                              " >" + (work / "out").string() + " 2>" + (work / "err").string();
-        int raw = std::system(command.c_str());
-        GameRun run;
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = readAll(work / "out");
-        run.err = readAll(work / "err");
-        return run;
+        return runInShell("env " + environment + " timeout 120 " + cradle.string() + " --window-test " +
+                              (work / "script").string() + " " + options,
+                          work);
     }
 
     TestFolder folder{"cradle-window-test"};
