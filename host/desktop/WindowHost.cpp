@@ -180,9 +180,11 @@ void WindowHost::startGame() {
     eng::KeyValueStore::instance().open(storePath);
     uint32_t seed = options.seedGiven ? options.seed : std::random_device{}();
     eng::Random::shared().seed(seed);
+    // The recording starts from the store as the game opened it: read once,
+    // by the store's own reader, never the file again.
     if (recorder)
-        recorder->writeHeader({drawableWidth, drawableHeight, seed, Recorder::storeSnapshot(storePath), options.level,
-                               options.assetFolder});
+        recorder->writeHeader({drawableWidth, drawableHeight, seed, eng::KeyValueStore::instance().snapshot(),
+                               options.level, options.assetFolder});
     HostBridge::install(&host);
     gameRunning = true;
     launchGame(app, options.level);
