@@ -11,15 +11,13 @@
 #include <iterator>
 #include <string>
 
+#include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 
 namespace eng {
 namespace {
 
-// Pictures larger than this a side are refused before anything is decoded:
-// a damaged header could otherwise ask for gigabytes. The game's largest
-// backgrounds are under 2500 pixels wide.
-constexpr uint32_t kLargestSide = 8192;
+constexpr uint32_t kLargestSide = Image::kLargestSide;
 
 uint32_t bigEndian32(const unsigned char* bytes) {
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
@@ -102,9 +100,13 @@ Image Image::blank(int w, int h) {
 
 Image Image::load(const std::string& path, std::string* error) {
     Image image;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string problem = !in.is_open() || in.bad() ? "it cannot be read" : pngLayoutProblem(bytes);
+    std::string problem = FileUtils::instance().sizeProblem(path);
+    std::string bytes;
+    if (problem.empty()) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        problem = !in.is_open() || in.bad() ? "it cannot be read" : pngLayoutProblem(bytes);
+    }
     if (!problem.empty()) {
         if (error) *error = problem;
         return image;
