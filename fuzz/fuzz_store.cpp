@@ -2,8 +2,9 @@
 // opening must give a store (empty when damaged), and what it kept must
 // save and read back as the very same entries, without a complaint. Saving
 // what was read back writes the very same file again, so a store never
-// deepens or drifts by being saved; and its one-line copy (a recording's
-// `setup store` line) reads back as the same values.
+// deepens or drifts by being saved; another game's save on the same file is
+// kept by this game's next one; and the store's one-line copy (a
+// recording's `setup store` line) reads back as the same values.
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -34,6 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!eng::Log::takeLines().empty()) std::abort();
     reopened.flush();
     if (fileText(path) != saved) std::abort();
+    if (!eng::Log::takeLines().empty()) std::abort();
+
+    // Another game on the same store saves a key; this game's later save,
+    // with nothing of its own changed, keeps it.
+    eng::KeyValueStore other;
+    other.open(path);
+    other.setIntegerForKey("another game", 7);
+    other.flush();
+    reopened.flush();
+    eng::KeyValueStore last;
+    last.open(path);
+    if (last.getIntegerForKey("another game") != 7) std::abort();
     if (!eng::Log::takeLines().empty()) std::abort();
 
     std::string problem;
