@@ -118,9 +118,11 @@ std::optional<StoreText> parseStoreText(std::string_view text, std::string& prob
         problem = reader.problem.empty() ? "it is not a JSON object" : reader.problem;
         return std::nullopt;
     }
-    // Floats can take more room written again than they took in the text.
+    // Floats can take more room written again than they took in the text;
+    // written on one line with its end (a setup line, a store file), the
+    // values must still fit.
     size_t written = storeJson(reader.result.values, false).size();
-    if (written > kLargestStoreText) {
+    if (written + 1 > kLargestStoreText) {
         problem = "its values take " + std::to_string(written) + " bytes, more than a store can be";
         return std::nullopt;
     }
