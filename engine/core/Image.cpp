@@ -23,6 +23,8 @@ uint32_t bigEndian32(const unsigned char* bytes) {
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
 }
 
+bool sideFits(uint32_t side) { return side >= 1 && side <= kLargestSide; }
+
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 // A PNG's size sits in its IHDR chunk, right after the signature. The
@@ -37,7 +39,7 @@ bool readPngSize(const std::string& path, int& w, int& h, std::string& problem) 
         return false;
     }
     uint32_t width = bigEndian32(head + 16), height = bigEndian32(head + 20);
-    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) {
+    if (!sideFits(width) || !sideFits(height)) {
         problem = "its header gives a size of " + std::to_string(width) + "x" + std::to_string(height) +
                   ", beyond 1 to " + std::to_string(kLargestSide) + " pixels a side";
         return false;
@@ -61,6 +63,9 @@ std::string pngLayoutProblem(const std::string& bytes) {
         if (length > bytes.size() - at - 12) return "it ends inside a chunk";
         std::string type = bytes.substr(at + 4, 4);
         if (at == 8 && type != "IHDR") return "it does not start with its header";
+        // Also here for readers that decode without asking the size first (the window's icon).
+        if (at == 8 && (length < 8 || !sideFits(bigEndian32(data + 16)) || !sideFits(bigEndian32(data + 20))))
+            return "its header gives a size beyond 1 to " + std::to_string(kLargestSide) + " pixels a side";
         sawData = sawData || type == "IDAT";
         at += 12 + size_t(length);
         if (type == "IEND") return sawData ? std::string() : "it holds no pixels";
