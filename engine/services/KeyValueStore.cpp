@@ -94,6 +94,8 @@ int createTemporary(const std::string& temporary) {
     return fd;
 }
 
+// Writes beside the target, syncs, then renames over it: readers and crashes
+// see either the old file or the new one.
 std::string writeAndRename(const std::string& path, const std::string& bytes) {
     const std::string temporary = path + ".tmp";
     int fd = createTemporary(temporary);
