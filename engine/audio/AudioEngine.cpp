@@ -36,6 +36,10 @@ std::string AudioEngine::findSound(const std::string& file) const {
         reportAssetProblem(file, "audio: sound file not found: %s", file.c_str());
         return {};
     }
+    if (std::string tooLarge = FileUtils::instance().sizeProblem(path); !tooLarge.empty()) {
+        reportAssetProblem(file, "audio: sound file %s not played (%s)", path.c_str(), tooLarge.c_str());
+        return {};
+    }
     return path;
 }
 

@@ -11,19 +11,19 @@
 #include <iterator>
 #include <string>
 
+#include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 
 namespace eng {
 namespace {
 
-// Pictures larger than this a side are refused before anything is decoded:
-// a damaged header could otherwise ask for gigabytes. The game's largest
-// backgrounds are under 2500 pixels wide.
-constexpr uint32_t kLargestSide = 8192;
+constexpr uint32_t kLargestSide = Image::kLargestSide;
 
 uint32_t bigEndian32(const unsigned char* bytes) {
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
 }
+
+bool sideFits(uint32_t side) { return side >= 1 && side <= kLargestSide; }
 
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
@@ -39,7 +39,7 @@ bool readPngSize(const std::string& path, int& w, int& h, std::string& problem) 
         return false;
     }
     uint32_t width = bigEndian32(head + 16), height = bigEndian32(head + 20);
-    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) {
+    if (!sideFits(width) || !sideFits(height)) {
         problem = "its header gives a size of " + std::to_string(width) + "x" + std::to_string(height) +
                   ", beyond 1 to " + std::to_string(kLargestSide) + " pixels a side";
         return false;
@@ -63,6 +63,9 @@ std::string pngLayoutProblem(const std::string& bytes) {
         if (length > bytes.size() - at - 12) return "it ends inside a chunk";
         std::string type = bytes.substr(at + 4, 4);
         if (at == 8 && type != "IHDR") return "it does not start with its header";
+        // Also here for readers that decode without asking the size first (the window's icon).
+        if (at == 8 && (length < 8 || !sideFits(bigEndian32(data + 16)) || !sideFits(bigEndian32(data + 20))))
+            return "its header gives a size beyond 1 to " + std::to_string(kLargestSide) + " pixels a side";
         sawData = sawData || type == "IDAT";
         at += 12 + size_t(length);
         if (type == "IEND") return sawData ? std::string() : "it holds no pixels";
@@ -102,9 +105,13 @@ Image Image::blank(int w, int h) {
 
 Image Image::load(const std::string& path, std::string* error) {
     Image image;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string problem = !in.is_open() || in.bad() ? "it cannot be read" : pngLayoutProblem(bytes);
+    std::string problem = FileUtils::instance().sizeProblem(path);
+    std::string bytes;
+    if (problem.empty()) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        problem = !in.is_open() || in.bad() ? "it cannot be read" : pngLayoutProblem(bytes);
+    }
     if (!problem.empty()) {
         if (error) *error = problem;
         return image;

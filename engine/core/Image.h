@@ -11,6 +11,11 @@
 namespace eng {
 
 struct Image {
+    // Pictures larger than this a side are refused before anything is
+    // decoded: a damaged header could otherwise ask for gigabytes. The
+    // game's largest backgrounds are under 2500 pixels wide.
+    static constexpr uint32_t kLargestSide = 8192;
+
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4 bytes
 

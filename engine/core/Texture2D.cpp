@@ -34,6 +34,11 @@ Texture2D* Texture2D::createFromFile(const std::string& fullPath, const std::str
     if (!Image::readSize(fullPath, w, h, problem)) return nullptr;
     // The size is known from the head but the picture is lost: a placeholder
     // of that size keeps the screen's layout and hit areas.
+    if (std::string tooLarge = FileUtils::instance().sizeProblem(fullPath); !tooLarge.empty()) {
+        reportAssetProblem(name, "image %s cannot be shown (%s); showing a placeholder", fullPath.c_str(),
+                           tooLarge.c_str());
+        return createPlaceholder(name, w, h);
+    }
     if (!pngEndsWhole(fullPath)) {
         reportAssetProblem(name, "image %s cannot be shown (it ends inside a chunk: cut short); showing a placeholder",
                            fullPath.c_str());

@@ -1,8 +1,8 @@
 #include "engine/services/FileUtils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/services/AssetProblems.h"
@@ -42,9 +42,20 @@ void FileUtils::addSearchPath(const std::string& folder, bool front) {
     forgetAssetProblems();
 }
 
+bool FileUtils::isInsideName(const std::string& name) {
+    if (name.empty() || name.front() == '/') return false;
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = std::min(name.find('/', start), name.size());
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (name.front() == '/') return isRegularFile(name) ? name : std::string();
+    if (!isInsideName(name)) return {};
     // With no search path set, a relative name is taken from the current folder.
     if (searchFolders.empty()) return isRegularFile(name) ? name : std::string();
     for (const std::string& folder : searchFolders) {
@@ -58,13 +69,32 @@ bool FileUtils::isFileExist(const std::string& name) const {
     return !fullPathForFilename(name).empty();
 }
 
-std::optional<std::string> FileUtils::readFile(const std::string& name) const {
+std::string FileUtils::sizeProblem(const std::string& fullPath) const {
+    std::error_code error;
+    uintmax_t size = fs::file_size(fullPath, error);
+    if (error || size <= largestAsset) return {};
+    return "it is " + std::to_string(size) + " bytes, more than the " + std::to_string(largestAsset) +
+           " an asset file may have";
+}
+
+std::optional<std::string> FileUtils::readFile(const std::string& name, std::string* problem) const {
+    auto fail = [problem](std::string why) {
+        if (problem) *problem = std::move(why);
+        return std::nullopt;
+    };
     std::string path = fullPathForFilename(name);
-    if (path.empty()) return std::nullopt;
+    if (path.empty()) return fail("it is missing");
+    if (std::string tooLarge = sizeProblem(path); !tooLarge.empty()) return fail(tooLarge);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    if (!in) return fail("it cannot be opened");
+    // Read up to the limit only: the file may grow while it is read.
+    std::string bytes;
+    char piece[65536];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        bytes.append(piece, static_cast<size_t>(in.gcount()));
+        if (bytes.size() > largestAsset) return fail("it grew beyond what an asset file may have");
+    }
+    if (in.bad()) return fail("it cannot be read");
     return bytes;
 }
 

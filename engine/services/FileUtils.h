@@ -2,6 +2,7 @@
 // Where files live: the asset search path (read-only game data) and the
 // writable folder (the store, screenshots). Paths are plain strings; asset
 // names may contain spaces and parentheses.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,13 +20,31 @@ public:
     void addSearchPath(const std::string& folder, bool front = false);
     const std::vector<std::string>& searchPaths() const { return searchFolders; }
 
-    // The full path of an asset: absolute paths are kept as they are; a
-    // relative name is looked up along the search path. Empty when missing.
+    // The full path of an asset: absolute paths (the game's own, and tests')
+    // are kept as they are; a relative name is looked up along the search
+    // path. Empty when missing, and for a name with a ".." part, which would
+    // climb out of the folders searched.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
 
-    // The whole file as bytes, or nothing when it cannot be read.
-    std::optional<std::string> readFile(const std::string& name) const;
+    // Whether a name that an asset file gives for another (a particle
+    // effect's picture, a skeleton atlas's page) stays inside the folders
+    // searched: relative, without a ".." part.
+    static bool isInsideName(const std::string& name);
+
+    // Asset files are read whole (pictures, effects, skeletons, sounds): one
+    // larger than this is refused before it is read, so a damaged pack
+    // cannot take all memory. The game's largest assets are a few MB.
+    static constexpr uintmax_t kLargestAssetFile = 64u << 20;
+    // Tests lower it rather than write such files.
+    void setLargestAssetFile(uintmax_t bytes) { largestAsset = bytes; }
+    // What keeps the found asset at `fullPath` from being read whole (its
+    // size beyond the limit), or empty.
+    std::string sizeProblem(const std::string& fullPath) const;
+
+    // The whole file as bytes, or nothing (with `problem` saying why) when it
+    // is missing, cannot be read or is larger than the limit.
+    std::optional<std::string> readFile(const std::string& name, std::string* problem = nullptr) const;
 
     // Folder for files the game writes, always ending in '/'. Created on
     // demand when set.
@@ -35,6 +54,7 @@ public:
 private:
     std::vector<std::string> searchFolders;
     std::string writableFolder;
+    uintmax_t largestAsset = kLargestAssetFile;
 };
 
 }  // namespace eng

@@ -6,35 +6,22 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <optional>
-#include <nlohmann/json.hpp>
 
 #include "engine/services/Log.h"
 
 namespace eng {
 namespace {
-using nlohmann::json;
 
 std::string systemError(const std::string& what, const std::string& file) {
     return what + " " + file + ": " + std::strerror(errno);
 }
 
-// The parser's message without its "[json.exception...]" prefix.
-std::string parseProblem(const json::exception& error) {
-    std::string text = error.what();
-    auto prefixEnd = text.find("] ");
-    return prefixEnd == std::string::npos ? text : text.substr(prefixEnd + 2);
-}
-
 // notAFile: a folder, a pipe or a device sits where the store should be.
 enum class ReadResult { ok, missing, failed, notAFile };
-
-// A store holds a few dozen small values; anything near this size is not one.
-constexpr off_t kLargestStore = 4 << 20;
 
 ReadResult readWholeFile(const std::string& path, std::string& bytes, std::string& problem) {
     // Without blocking: a named pipe in the store's place must not hang the start.
@@ -51,7 +38,7 @@ ReadResult readWholeFile(const std::string& path, std::string& bytes, std::strin
         problem = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
         ::close(fd);
         return ReadResult::notAFile;
-    } else if (info.st_size > kLargestStore) {
+    } else if (static_cast<uintmax_t>(info.st_size) > kLargestStoreText) {
         problem = "it is " + std::to_string(info.st_size) + " bytes, more than a store can be";
     }
     char buffer[8192];
@@ -62,52 +49,21 @@ ReadResult readWholeFile(const std::string& path, std::string& bytes, std::strin
         if (count <= 0) break;
         bytes.append(buffer, static_cast<size_t>(count));
         // The file may grow while it is read.
-        if (bytes.size() > static_cast<size_t>(kLargestStore)) problem = "it grew beyond what a store can be";
+        if (bytes.size() > kLargestStoreText) problem = "it grew beyond what a store can be";
     }
     ::close(fd);
     return problem.empty() ? ReadResult::ok : ReadResult::failed;
 }
 
-// A JSON value the store can hold, or nothing for anything else.
-template <typename Variant>
-std::optional<Variant> storeValue(const json& item) {
-    constexpr double floatMax = std::numeric_limits<float>::max();
-    switch (item.type()) {
-    case json::value_t::boolean: return item.get<bool>();
-    case json::value_t::number_integer: {
-        auto number = item.get<int64_t>();
-        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) return {};
-        return static_cast<int>(number);
+// Puts into `onto` what changed from `before` to `after`: keys set to
+// another value or added, and keys removed.
+void applyChanges(StoreValues& onto, const StoreValues& before, const StoreValues& after) {
+    for (const auto& [key, value] : after) {
+        auto old = before.find(key);
+        if (old == before.end() || old->second != value) onto.insert_or_assign(key, value);
     }
-    case json::value_t::number_unsigned: {
-        auto number = item.get<uint64_t>();
-        if (number > static_cast<uint64_t>(std::numeric_limits<int>::max())) return {};
-        return static_cast<int>(number);
-    }
-    case json::value_t::number_float: {
-        auto number = item.get<double>();
-        if (!std::isfinite(number) || std::fabs(number) > floatMax) return {};
-        return static_cast<float>(number);
-    }
-    case json::value_t::string: return item.get<std::string>();
-    default: return {};
-    }
-}
-
-// The double written for a float: its shortest decimal form when that reads
-// back as the same float, so the file shows 0.2 rather than 0.200000003.
-double savedFloat(float value) {
-    char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    double shortest = 0;
-    std::from_chars(text, end, shortest);
-    return static_cast<float>(shortest) == value ? shortest : static_cast<double>(value);
-}
-
-std::string renderFloat(float value) {
-    char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
+    for (const auto& entry : before)
+        if (!after.count(entry.first)) onto.erase(entry.first);
 }
 
 std::string folderOf(const std::string& path) {
@@ -127,12 +83,22 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// A new file of our own at `temporary`, never one reached through a link nor
+// one already there. Whatever stands at that name is a leftover of a save
+// cut short (or planted): the folder is locked, so no game is writing it,
+// and removing the name removes a link itself, never what it names.
+int createTemporary(const std::string& temporary) {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temporary.c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) fd = ::open(temporary.c_str(), flags, 0644);
+    return fd;
+}
+
+// Writes beside the target, syncs, then renames over it: readers and crashes
+// see either the old file or the new one.
 std::string writeAndRename(const std::string& path, const std::string& bytes) {
-    // Never put a file in place of a folder, a pipe or a device.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return "will not replace " + path + ", not a file";
     const std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = createTemporary(temporary);
     if (fd < 0) return systemError("cannot create", temporary);
     std::string problem;
     if (!writeAll(fd, bytes)) problem = systemError("cannot write", temporary);
@@ -145,24 +111,62 @@ std::string writeAndRename(const std::string& path, const std::string& bytes) {
     return problem;
 }
 
-// Writes beside the target, syncs, then renames over it: readers and crashes
-// see either the old file or the new one. The folder stays locked meanwhile,
-// so two games sharing a store (two windows started at once) never write
-// into one temporary file together. Returns the problem, empty on success.
-std::string replaceFile(const std::string& path, const std::string& bytes) {
-    const std::string folder = folderOf(path);
+// The file a save replaces: the store itself, or, when the store is a
+// symbolic link, the file at its end (a save must not put a plain file in
+// place of the link and leave the linked file stale). Empty, with
+// `problem`, for a link that leads nowhere.
+std::string fileToReplace(const std::string& path, std::string& problem) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) {
+        problem = std::string("it is a link that leads to no file (") + std::strerror(errno) + ")";
+        return {};
+    }
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+// Under the folder's lock, so that no other game saves between the reading
+// and the renaming: what the file holds now, with this game's changes from
+// `before` to `after` put in. The folder lock is released when the folder is
+// closed, and by the system if the game dies; without locks (some network
+// folders) the save goes on unlocked. Returns the problem, empty on success.
+std::string saveChanges(const std::string& path, const StoreValues& before, const StoreValues& after,
+                        StoreValues& saved) {
+    std::string problem;
+    const std::string file = fileToReplace(path, problem);
+    if (file.empty()) return "will not save through " + path + ", " + problem;
+    const std::string folder = folderOf(file);
     int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) return systemError("cannot open folder", folder);
-    // Released when the folder is closed, and by the system if the game dies.
-    // Without locks (some network folders) the write goes on unlocked.
     while (::flock(folderFd, LOCK_EX) != 0 && errno == EINTR) {
     }
-    std::string problem = writeAndRename(path, bytes);
+    std::string bytes;
+    ReadResult read = readWholeFile(file, bytes, problem);
+    std::optional<StoreText> current;
+    if (read == ReadResult::ok) current = parseStoreText(bytes, problem);
+    if (read == ReadResult::notAFile) {
+        problem = "will not replace " + file + ", not a file";
+    } else {
+        // A store that cannot be read or is damaged is replaced by this game's values.
+        saved = current ? std::move(current->values) : read == ReadResult::missing ? StoreValues() : after;
+        problem.clear();
+    }
+    if (problem.empty()) {
+        applyChanges(saved, before, after);
+        bytes = storeJson(saved, true) + "\n";
+        if (bytes.size() > kLargestStoreText)
+            problem = "it would take " + std::to_string(bytes.size()) + " bytes, more than a store can be";
+    }
+    if (problem.empty()) problem = writeAndRename(file, bytes);
     // The rename itself is only durable once the folder is synced.
     if (problem.empty() && ::fsync(folderFd) != 0) problem = systemError("cannot sync folder", folder);
     ::close(folderFd);
     return problem;
 }
+
 }  // namespace
 
 KeyValueStore& KeyValueStore::instance() {
@@ -175,6 +179,7 @@ void KeyValueStore::open(const std::string& filePath) {
     std::lock_guard lock(dataMutex);
     path = filePath;
     values.clear();
+    lastSaved.clear();
     failureReported = false;
 
     std::string bytes, problem;
@@ -191,29 +196,16 @@ void KeyValueStore::open(const std::string& filePath) {
         failureReported = true;
         return;
     }
-    json document;
-    try {
-        document = json::parse(bytes);
-    } catch (const json::exception& error) {
-        // Syntax errors, and numbers beyond what a double holds.
-        log("store %s is damaged (%s); starting with defaults", filePath.c_str(), parseProblem(error).c_str());
+    std::optional<StoreText> loaded = parseStoreText(bytes, problem);
+    if (!loaded) {
+        log("store %s is damaged (%s); starting with defaults", filePath.c_str(), problem.c_str());
         return;
     }
-    if (!document.is_object()) {
-        log("store %s is damaged (top level is %s, not an object); starting with defaults", filePath.c_str(),
-            document.type_name());
-        return;
+    if (loaded->unusable > 0) {
+        log("store %s: %d value(s) of unusable type or range ignored", filePath.c_str(), loaded->unusable);
     }
-    Values loaded;
-    int unusable = 0;
-    for (const auto& [key, item] : document.items()) {
-        if (auto value = storeValue<Value>(item)) loaded.emplace(key, std::move(*value));
-        else ++unusable;
-    }
-    if (unusable > 0) {
-        log("store %s: %d value(s) of unusable type or range ignored", filePath.c_str(), unusable);
-    }
-    values = std::move(loaded);
+    values = std::move(loaded->values);
+    lastSaved = values;
 }
 
 std::string KeyValueStore::filePath() const {
@@ -256,25 +248,27 @@ void KeyValueStore::setFloatForKey(const std::string& key, float value) {
 
 void KeyValueStore::flush() {
     std::lock_guard writeLock(flushMutex);
-    std::string target, bytes;
+    std::string target;
+    Values before, after;
     {
         std::lock_guard lock(dataMutex);
         target = path;
-        json document = json::object();
-        for (const auto& [key, value] : values) {
-            json& saved = document[key];
-            if (const float* number = std::get_if<float>(&value)) saved = savedFloat(*number);
-            else std::visit([&saved](const auto& plain) { saved = plain; }, value);
-        }
-        // Strings from the host may not be valid UTF-8; replace rather than throw.
-        bytes = document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+        before = lastSaved;
+        after = values;
     }
-    std::string problem = target.empty() ? "no store file opened" : replaceFile(target, bytes);
-    if (problem.empty()) {
-        failureReported = false;
-    } else {
+    Values saved;
+    std::string problem = target.empty() ? "no store file opened" : saveChanges(target, before, after, saved);
+    if (!problem.empty()) {
         reportFlushFailure(target, problem);
+        return;
     }
+    failureReported = false;
+    std::lock_guard lock(dataMutex);
+    // What the file holds now, and what the host's thread set while it was written.
+    Values now = saved;
+    applyChanges(now, after, values);
+    values = std::move(now);
+    lastSaved = std::move(saved);
 }
 
 void KeyValueStore::reportFlushFailure(const std::string& target, const std::string& problem) {
@@ -287,15 +281,13 @@ std::vector<std::pair<std::string, std::string>> KeyValueStore::entries() const 
     std::lock_guard lock(dataMutex);
     std::vector<std::pair<std::string, std::string>> rendered;
     rendered.reserve(values.size());
-    for (const auto& [key, value] : values) {
-        std::string text;
-        if (const bool* flag = std::get_if<bool>(&value)) text = *flag ? "true" : "false";
-        else if (const int* number = std::get_if<int>(&value)) text = std::to_string(*number);
-        else if (const float* real = std::get_if<float>(&value)) text = renderFloat(*real);
-        else text = std::get<std::string>(value);
-        rendered.emplace_back(key, std::move(text));
-    }
+    for (const auto& [key, value] : values) rendered.emplace_back(key, storeValueText(value));
     return rendered;
+}
+
+std::string KeyValueStore::snapshot() const {
+    std::lock_guard lock(dataMutex);
+    return storeJson(values, false);
 }
 
 bool KeyValueStore::hasKey(const std::string& key) const {

@@ -2,14 +2,16 @@
 // The persistent key-value store: the game's saved progress and settings
 // (bool, int, float and string values) in one JSON file. Shared with the
 // platform host, which writes from its own thread, so every call locks.
-// A flush replaces the file atomically: a crash mid-write keeps the old state,
-// and games sharing the file save one after the other.
-#include <map>
+// A flush replaces the file atomically: a crash mid-write keeps the old state.
+// Games sharing the file (two windows on one store) save one after the
+// other, each reading the file again and writing back only the keys it
+// changed, so neither takes back what the other saved.
 #include <mutex>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
+
+#include "engine/services/StoreText.h"
 
 namespace eng {
 
@@ -22,7 +24,8 @@ public:
     // empty store; a damaged or unreadable one (beyond the parser, a number
     // out of range, larger than 4 MB) gives an empty store and one log line.
     // A folder, pipe or device in its place is never read nor replaced: one
-    // line says the store starts empty and will not be saved.
+    // line says the store starts empty and will not be saved. A symbolic
+    // link is read and saved through to the file it names.
     void open(const std::string& filePath);
     std::string filePath() const;
 
@@ -38,26 +41,34 @@ public:
     void setFloatForKey(const std::string& key, float value);
     void setStringForKey(const std::string& key, const std::string& value);
 
-    // Writes the file. A failure is logged once until a flush succeeds again;
-    // the values stay in memory either way.
+    // Saves the keys set (or cleared) since the file was last read: under the
+    // folder's lock it reads the file again, puts those keys into it and
+    // writes it back, then holds what the file now holds, other games'
+    // changes included. A damaged file is replaced by this game's values.
+    // A failure is logged once until a flush succeeds again; the values stay
+    // in memory either way, and the next flush tries them again.
     void flush();
 
     // Every key with its value as text (bools as true/false), sorted by key.
     std::vector<std::pair<std::string, std::string>> entries() const;
+    // Every value as one line of compact JSON (a recording's copy).
+    std::string snapshot() const;
     bool hasKey(const std::string& key) const;
+    // Forgets every value; the next flush removes them from the file too.
     void clear();
 
 private:
-    using Value = std::variant<bool, int, float, std::string>;
-    using Values = std::map<std::string, Value>;
+    using Value = StoreValue;
+    using Values = StoreValues;
 
     template <typename T>
     T get(const std::string& key, T def) const;
     void set(const std::string& key, Value value);
     void reportFlushFailure(const std::string& path, const std::string& problem);
 
-    mutable std::mutex dataMutex;  // guards values and path
+    mutable std::mutex dataMutex;  // guards values, lastSaved and path
     Values values;
+    Values lastSaved;  // the file as this game last read or wrote it
     std::string path;
 
     std::mutex flushMutex;  // serialises writers; held without dataMutex during I/O

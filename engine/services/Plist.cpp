@@ -205,9 +205,10 @@ std::optional<PlistValue> parsePlistString(const std::string& text, std::string*
 }
 
 std::optional<PlistValue> parsePlistFile(const std::string& path, std::string* error) {
-    auto text = FileUtils::instance().readFile(path);
+    std::string problem;
+    auto text = FileUtils::instance().readFile(path, &problem);
     if (!text) {
-        if (error) *error = path + ": cannot be read";
+        if (error) *error = path + ": " + problem;
         return std::nullopt;
     }
     return parseWith(*text, error, path + ": ");

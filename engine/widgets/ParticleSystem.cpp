@@ -200,6 +200,12 @@ void ParticleSystem::loadTexture(const PlistValue& def, const std::string& plist
         log("particle effect %s: embedded texture data is not supported, using %s", plistFile.c_str(),
             file.empty() ? "plain squares" : file.c_str());
     if (file.empty()) return;
+    if (!FileUtils::isInsideName(file)) {
+        reportAssetProblem(plistFile,
+                           "particle effect %s: its picture %s lies outside the asset folders; using plain squares",
+                           plistFile.c_str(), file.c_str());
+        return;
+    }
     // An effect's picture usually sits beside its file.
     std::string folder = folderOf(plistFile);
     if (!folder.empty() && FileUtils::instance().isFileExist(folder + file)) file = folder + file;

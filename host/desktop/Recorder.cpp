@@ -14,11 +14,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -335,14 +332,4 @@ void Recorder::writeLine(const std::string& line) {
 
 void Recorder::sync() {
     if (fd >= 0 && !failed) ::fdatasync(fd);
-}
-
-std::string Recorder::storeSnapshot(const std::string& storePath) {
-    std::ifstream in(storePath);
-    if (!in) return "{}";
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return "{}";
-    return parsed.dump();
 }

@@ -36,7 +36,7 @@ class SdlInput;
 struct RecordingStart {
     int width = 0, height = 0;  // the frame size in pixels
     uint32_t seed = 0;
-    std::string store;  // the store's contents as a JSON object
+    std::string store;  // the store's values as compact JSON, as the game opened it
     std::optional<int> level;
     std::string assetFolder;  // --assets, when given: the replay needs it too
 };
@@ -74,10 +74,6 @@ public:
 
     // The frames since the last line and the closing comment; stops.
     void finish();
-
-    // The store file's contents as compact JSON: an object, or {} for a
-    // missing or damaged file (the game starts with an empty store then too).
-    static std::string storeSnapshot(const std::string& storePath);
 
 private:
     enum class Input { Event, BackKey };

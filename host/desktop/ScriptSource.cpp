@@ -38,8 +38,8 @@ ScriptSource::ScriptSource(const std::string& name) : fromStdin(name == "-"), sh
     }
     std::istringstream all(text);
     for (std::string line; std::getline(all, line);) {
-        if (line.size() > kLongestLine) {
-            readError = tooLong(static_cast<int>(lines.size()) + 1);
+        if (line.size() > kLongestLine && line.size() > longestFor(line)) {
+            readError = tooLong(static_cast<int>(lines.size()) + 1, longestFor(line));
             lines.clear();
             return;
         }
@@ -47,8 +47,15 @@ ScriptSource::ScriptSource(const std::string& name) : fromStdin(name == "-"), sh
     }
 }
 
-std::string ScriptSource::tooLong(int line) const {
-    return shownName + " line " + std::to_string(line) + ": longer than " + std::to_string(kLongestLine) + " bytes";
+size_t ScriptSource::longestFor(const std::string& line) {
+    size_t word = line.find_first_not_of(" \t");
+    bool setup = word != std::string::npos && line.compare(word, 5, "setup") == 0 && word + 5 < line.size() &&
+                 (line[word + 5] == ' ' || line[word + 5] == '\t');
+    return setup ? kLongestSetupLine : kLongestLine;
+}
+
+std::string ScriptSource::tooLong(int line, size_t longest) const {
+    return shownName + " line " + std::to_string(line) + ": longer than " + std::to_string(longest) + " bytes";
 }
 
 std::optional<std::string> ScriptSource::nextLine() {
@@ -66,9 +73,9 @@ std::optional<std::string> ScriptSource::nextLine() {
         any = true;
         if (c == '\n') break;
         line.push_back(c);
-        if (line.size() > kLongestLine) {
+        if (line.size() > kLongestLine && line.size() > longestFor(line)) {
             // Nothing sensible follows in that line; the script ends here.
-            readError = tooLong(lastLine + 1);
+            readError = tooLong(lastLine + 1, longestFor(line));
             return std::nullopt;
         }
     }

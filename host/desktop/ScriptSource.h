@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/StoreText.h"
+
 class ScriptSource {
 public:
     // No script comes near these: a longer file or line is refused with a
-    // message instead of filling memory.
+    // message instead of filling memory. A `setup` line may be as long as
+    // the largest store, which `setup store` carries whole.
     static constexpr size_t kLargestScript = 16u << 20;
     static constexpr size_t kLongestLine = 65536;
+    static constexpr size_t kLongestSetupLine = eng::kLargestStoreText + 64;
 
     // "-" is standard input. Check `error()` after construction.
     explicit ScriptSource(const std::string& name);
@@ -36,7 +40,9 @@ public:
     void skipTo(int line);
 
 private:
-    std::string tooLong(int line) const;
+    // The limit for `line` (or the start of it read so far).
+    static size_t longestFor(const std::string& line);
+    std::string tooLong(int line, size_t longest) const;
 
     bool fromStdin = false;
     std::string shownName;

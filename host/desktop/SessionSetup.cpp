@@ -1,7 +1,8 @@
 #include "host/desktop/SessionSetup.h"
 
 #include <limits>
-#include <nlohmann/json.hpp>
+
+#include "engine/services/StoreText.h"
 
 #include "host/desktop/ScriptCommand.h"
 #include "host/desktop/TextFormat.h"
@@ -30,10 +31,13 @@ std::optional<int> readLevel(std::string_view text) {
     return static_cast<int>(*n);
 }
 
+// Read as the store reads its file: only the values a store holds are
+// kept, so the copy written back is flat however deep the line nests.
 std::optional<std::string> readStore(std::string_view text) {
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-    return parsed.dump();
+    std::string problem;
+    std::optional<eng::StoreText> parsed = eng::parseStoreText(text, problem);
+    if (!parsed) return std::nullopt;
+    return eng::storeJson(parsed->values, false);
 }
 
 }  // namespace

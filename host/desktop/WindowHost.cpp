@@ -1,7 +1,6 @@
 #include "host/desktop/WindowHost.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -180,9 +179,11 @@ void WindowHost::startGame() {
     eng::KeyValueStore::instance().open(storePath);
     uint32_t seed = options.seedGiven ? options.seed : std::random_device{}();
     eng::Random::shared().seed(seed);
+    // The recording starts from the store as the game opened it: read once,
+    // by the store's own reader, never the file again.
     if (recorder)
-        recorder->writeHeader({drawableWidth, drawableHeight, seed, Recorder::storeSnapshot(storePath), options.level,
-                               options.assetFolder});
+        recorder->writeHeader({drawableWidth, drawableHeight, seed, eng::KeyValueStore::instance().snapshot(),
+                               options.level, options.assetFolder});
     HostBridge::install(&host);
     gameRunning = true;
     launchGame(app, options.level);
@@ -348,9 +349,14 @@ void WindowHost::toggleFullscreen() {
 // replace it; without it the window keeps the desktop's default icon.
 void WindowHost::setWindowIcon() {
     std::string path = eng::FileUtils::instance().fullPathForFilename(kIconFile);
-    SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
+    // Read as every picture is, within the size and layout limits.
+    eng::Image picture = path.empty() ? eng::Image() : eng::Image::load(path);
+    SDL_Surface* icon = picture.empty() ? nullptr
+                                        : SDL_CreateRGBSurfaceWithFormatFrom(picture.rgba.data(), picture.width,
+                                                                             picture.height, 32, picture.width * 4,
+                                                                             SDL_PIXELFORMAT_RGBA32);
     if (!icon) {
-        err << "cradle: no window icon (" << kIconFile << " is not in the asset pack)\n";
+        err << "cradle: no window icon (" << kIconFile << " is not in the asset pack, or not a picture)\n";
         return;
     }
     SDL_SetWindowIcon(eng::RenderDevice::instance().getWindow(), icon);

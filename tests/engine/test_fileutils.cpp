@@ -74,6 +74,45 @@ TEST_F(FileUtilsTest, FoldersAreNotFiles) {
     EXPECT_TRUE(files().isFileExist("sub/x.png"));
 }
 
+// Names an asset file gives for another (an effect's picture, an atlas's
+// page) stay inside the folders searched.
+TEST_F(FileUtilsTest, NamesThatClimbOutOfTheSearchPathAreRefused) {
+    const std::pair<const char*, bool> names[] = {
+        {"x.png", true},          {"sub/x.png", true},   {"..x.png", true},        {"x..png", true},
+        {"sub/..x/y.png", true},  {"../x.png", false},   {"sub/../x.png", false}, {"sub/..", false},
+        {"..", false},            {"/etc/x.png", false}, {"", false},
+    };
+    for (const auto& [name, inside] : names) EXPECT_EQ(FileUtils::isInsideName(name), inside) << name;
+
+    put("secret.txt", "secret");
+    put("assets/sub/x.png", "x");
+    files().setSearchPaths({root + "/assets"});
+    for (const char* climbing : {"../secret.txt", "sub/../../secret.txt"}) {
+        EXPECT_FALSE(files().isFileExist(climbing)) << climbing;
+        EXPECT_EQ(files().readFile(climbing), std::nullopt) << climbing;
+    }
+    EXPECT_TRUE(files().isFileExist("sub/x.png"));
+}
+
+// An asset file is read whole, so one beyond the limit is refused unread:
+// a sparse file of 3 GB takes no time and no memory.
+TEST_F(FileUtilsTest, AnAssetFileBeyondTheLimitIsRefusedUnread) {
+    put("assets/fits.json", std::string(1000, 'x'));
+    put("assets/over.json", std::string(1001, 'x'));
+    put("assets/huge.json", "{");
+    fs::resize_file(root + "/assets/huge.json", 3ull << 30);
+    files().setSearchPaths({root + "/assets"});
+    std::string problem;
+    EXPECT_EQ(files().readFile("huge.json", &problem), std::nullopt);
+    EXPECT_NE(problem.find("3221225472 bytes, more than the 67108864"), std::string::npos) << problem;
+
+    files().setLargestAssetFile(1000);
+    EXPECT_EQ(files().readFile("fits.json")->size(), 1000u);
+    EXPECT_EQ(files().readFile("over.json", &problem), std::nullopt);
+    EXPECT_NE(problem.find("1001 bytes"), std::string::npos) << problem;
+    files().setLargestAssetFile(FileUtils::kLargestAssetFile);
+}
+
 TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsInASlash) {
     files().setWritablePath("");
     EXPECT_EQ(files().getWritablePath(), "./");

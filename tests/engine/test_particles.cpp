@@ -165,6 +165,24 @@ TEST_F(ParticleTest, EmbeddedTextureDataLogsOnceAndUsesTheFileName) {
     EXPECT_EQ(ps->getTexture()->getName(), dir + "/star.png");
 }
 
+// An effect names its picture for the asset folders: a name that climbs
+// out of them or an absolute path is refused with one line, and the
+// particles are plain squares.
+TEST_F(ParticleTest, APictureOutsideTheAssetFoldersIsNotRead) {
+    writePng("outside.png", 4, 4);
+    fs::create_directory(dir + "/fx");
+    for (const std::string& name : {std::string("../outside.png"), dir + "/outside.png"}) {
+        forgetAssetProblems();
+        Log::takeLines();
+        RefPtr<ParticleSystem> ps(ParticleSystem::create(
+            write("fx/climb.plist", plistText({{"maxParticles", 5}}, {{"textureFileName", name}}))));
+        EXPECT_EQ(ps->getTexture(), nullptr) << name;
+        std::vector<std::string> lines = Log::takeLines();
+        ASSERT_EQ(lines.size(), 1u) << name;
+        EXPECT_NE(lines[0].find("lies outside the asset folders"), std::string::npos) << lines[0];
+    }
+}
+
 TEST_F(ParticleTest, UnusableFileGivesAnEmptySystemAndOneLogLine) {
     struct Case {
         const char* label;

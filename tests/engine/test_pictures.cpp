@@ -78,6 +78,18 @@ TEST_F(PictureTest, ABadPictureShowsAsAPlaceholderWithOneLine) {
     }
 }
 
+// A reader that decodes at once (the window's icon) gets the same size
+// limit as one that asks for the size first.
+TEST_F(PictureTest, DecodingRefusesAHeaderBeyondTheLargestSide) {
+    for (uint32_t side : {0u, 8193u, 60000u}) {
+        std::string path =
+            files.write("icon.png", kSignature + header(side, side) + chunk("IDAT", "x") + chunk("IEND", ""));
+        std::string error;
+        EXPECT_TRUE(Image::load(path, &error).empty()) << side;
+        EXPECT_NE(error.find("beyond 1 to 8192 pixels a side"), std::string::npos) << side << ": " << error;
+    }
+}
+
 TEST_F(PictureTest, ASoundPictureDecodesAtItsSize) {
     std::string path = files.writePng("sound.png", 5, 3);
     Texture2D* texture = TextureCache::instance().addImage(path);

@@ -173,6 +173,150 @@ TEST_F(KeyValueStoreTest, UnusableValuesAreDroppedAndTheRestKept) {
     EXPECT_EQ(eng::Log::takeLines().size(), 1u);
 }
 
+// However deep a value nests, the store skips it without building it and
+// keeps the rest; what it writes back and copies out is flat, so saving
+// again never deepens the file.
+TEST_F(KeyValueStoreTest, NestedValuesAreSkippedAndTheStoreStaysFlat) {
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    writeRaw(R"({"IsFirstTime": true, "deep": )" + deep + R"(, "tree": {"a": {"b": )" + deep + R"(}}, "Level": 3})");
+    KeyValueStore store;
+    store.open(file);
+    EXPECT_EQ(store.snapshot(), R"({"IsFirstTime":true,"Level":3})");
+    EXPECT_EQ(eng::Log::takeLines().size(), 1u);  // two values ignored
+    for (int save = 0; save < 2; ++save) {
+        store.setIntegerForKey("Level", 4 + save);
+        store.flush();
+        KeyValueStore reopened;
+        reopened.open(file);
+        EXPECT_EQ(reopened.snapshot(), R"({"IsFirstTime":true,"Level":)" + std::to_string(4 + save) + "}");
+    }
+    std::ifstream saved(file);
+    std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find('['), std::string::npos) << text;
+    EXPECT_TRUE(eng::Log::takeLines().empty());
+}
+
+// A save that would make a file the store cannot read back is refused: the
+// file keeps the last save that fits.
+TEST_F(KeyValueStoreTest, ASaveTooLargeToReadBackIsRefusedAndTheFileKept) {
+    KeyValueStore store;
+    store.open(file);
+    store.setBoolForKey("IsFirstTime", true);
+    store.flush();
+    store.setStringForKey("pad", std::string(eng::kLargestStoreText, 'x'));
+    store.flush();
+    auto lines = eng::Log::takeLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("more than a store can be"), std::string::npos) << lines[0];
+    KeyValueStore reopened;
+    reopened.open(file);
+    EXPECT_EQ(reopened.snapshot(), R"({"IsFirstTime":true})");
+    EXPECT_TRUE(eng::Log::takeLines().empty());
+}
+
+// Two games on one store (two windows): each save reads the file again and
+// writes back only what that game changed since it last read the file, so
+// an area one game unlocked stays unlocked whatever the other saves later.
+TEST_F(KeyValueStoreTest, TwoGamesOnOneStoreKeepEachOthersChanges) {
+    struct Case {
+        const char* label;
+        std::function<void(KeyValueStore&)> second;  // the other game's change, saved first
+        std::function<void(KeyValueStore&)> first;   // this game's change, saved after it
+        const char* saved;                           // the file at the end, compact
+    } cases[] = {
+        {"other keys", [](KeyValueStore& b) { b.setBoolForKey("WatchAdLevel2", true); },
+         [](KeyValueStore& a) { a.setBoolForKey("isAdLoaded", true); },
+         R"({"IsFirstTime":true,"WatchAdLevel2":true,"isAdLoaded":true})"},
+        {"a value set again as it was read", [](KeyValueStore& b) { b.setBoolForKey("WatchAdLevel2", true); },
+         [](KeyValueStore& a) { a.setBoolForKey("WatchAdLevel2", false); },
+         R"({"IsFirstTime":true,"WatchAdLevel2":true,"isAdLoaded":false})"},
+        {"a value changed and changed back", [](KeyValueStore& b) { b.setBoolForKey("WatchAdLevel2", true); },
+         [](KeyValueStore& a) {
+             a.setBoolForKey("isAdLoaded", true);
+             a.setBoolForKey("isAdLoaded", false);
+         },
+         R"({"IsFirstTime":true,"WatchAdLevel2":true,"isAdLoaded":false})"},
+        {"one key changed by both: the later save wins", [](KeyValueStore& b) { b.setBoolForKey("isAdLoaded", true); },
+         [](KeyValueStore& a) { a.setFloatForKey("isAdLoaded", 0.5f); },
+         R"({"IsFirstTime":true,"WatchAdLevel2":false,"isAdLoaded":0.5})"},
+        {"a key the other game added", [](KeyValueStore& b) { b.setStringForKey("note", "from B"); },
+         [](KeyValueStore& a) { a.clear(); }, R"({"note":"from B"})"},
+    };
+    for (const Case& c : cases) {
+        writeRaw(R"({"IsFirstTime": true, "WatchAdLevel2": false, "isAdLoaded": false})");
+        KeyValueStore a, b;
+        a.open(file);
+        b.open(file);
+        c.second(b);
+        b.flush();
+        c.first(a);
+        a.flush();
+        KeyValueStore onDisk;
+        onDisk.open(file);
+        EXPECT_EQ(onDisk.snapshot(), c.saved) << c.label;
+        // The saving game now holds what the file holds.
+        EXPECT_EQ(a.snapshot(), c.saved) << c.label;
+        EXPECT_TRUE(eng::Log::takeLines().empty()) << c.label;
+    }
+}
+
+// The temporary file a save writes is a new file of its own: whatever stands
+// at its name (a link planted there, a leftover of a save cut short) is
+// replaced, never written through. A store that is itself a link is saved
+// through to the file it names; a link that leads nowhere is left alone.
+TEST_F(KeyValueStoreTest, SavesNeverWriteThroughALinkTheyDidNotChoose) {
+    const std::string victim = folder + "/victim.txt", temporary = file + ".tmp", elsewhere = folder + "/real.json";
+    struct Case {
+        const char* label;
+        std::function<void()> make;
+        bool saved;                     // the store reads back the new value
+        std::function<void()> check;  // what else must hold
+    } cases[] = {
+        {"a link to a file at the temporary name", [&] { ASSERT_EQ(symlink(victim.c_str(), temporary.c_str()), 0); },
+         true, [&] { EXPECT_EQ(std::ifstream(victim).rdbuf()->sgetc(), 'v'); }},
+        {"a link to nothing at the temporary name",
+         [&] { ASSERT_EQ(symlink((folder + "/new").c_str(), temporary.c_str()), 0); }, true,
+         [&] { EXPECT_FALSE(fs::exists(folder + "/new")); }},
+        {"a leftover temporary file", [&] { std::ofstream(temporary) << "{\"half"; }, true, [] {}},
+        {"the store a link to a file",
+         [&] {
+             fs::rename(file, elsewhere);
+             ASSERT_EQ(symlink(elsewhere.c_str(), file.c_str()), 0);
+         },
+         true,
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(file));
+             EXPECT_FALSE(fs::exists(elsewhere + ".tmp"));
+         }},
+        {"the store a link to nothing",
+         [&] {
+             fs::remove(file);
+             ASSERT_EQ(symlink(elsewhere.c_str(), file.c_str()), 0);
+         },
+         false, [&] { EXPECT_FALSE(fs::exists(elsewhere)); }},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : {file, temporary, elsewhere, victim}) fs::remove(name);
+        std::ofstream(victim) << "victim";
+        writeRaw(R"({"Level": 1})");
+        c.make();
+        KeyValueStore store;
+        store.open(file);
+        store.setIntegerForKey("Level", 2);
+        store.flush();
+        KeyValueStore reopened;
+        reopened.open(file);
+        EXPECT_EQ(reopened.getIntegerForKey("Level"), c.saved ? 2 : 0) << c.label;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary))) << c.label;
+        auto lines = eng::Log::takeLines();
+        EXPECT_EQ(lines.size(), c.saved ? 0u : 1u) << c.label;
+        if (!c.saved && !lines.empty()) {
+            EXPECT_NE(lines[0].find("will not save through"), std::string::npos) << lines[0];
+        }
+        c.check();
+    }
+}
+
 TEST_F(KeyValueStoreTest, NonFiniteFloatIsRefused) {
     KeyValueStore store;
     store.setFloatForKey("v", 0.5f);
@@ -251,7 +395,14 @@ int lastReported(int reports) {
 // two, never empty.
 TEST_F(KeyValueStoreTest, KillAtAnyMomentLeavesTheLastSaveOrTheOneUnderWay) {
     // One save's time on this machine, so that the kills spread over the
-    // first few saves of each writer however fast the disk is.
+    // first few saves of each writer however fast the disk is: a writer's
+    // start and save, each reading the file again.
+    {
+        KeyValueStore store;
+        store.open(file);
+        writeGeneration(store, 0);
+        store.flush();
+    }
     auto started = std::chrono::steady_clock::now();
     {
         KeyValueStore store;

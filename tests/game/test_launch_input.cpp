@@ -57,6 +57,8 @@ protected:
 TEST_F(ScriptInputTest, AScriptThatCannotBeOneIsRefusedWithAMessage) {
     files.write("long-line.script", "wait 1\n" + std::string(ScriptSource::kLongestLine + 1, 'x') + "\n");
     files.write("huge.script", std::string(ScriptSource::kLargestScript + 1, '\n'));
+    // A setup line carries a whole store, up to the largest a store can be.
+    files.write("long-setup.script", "setup store \"" + std::string(ScriptSource::kLongestSetupLine, 'x') + "\"\n");
     std::filesystem::create_directory(files / "folder.script");
     struct Case {
         std::string file;
@@ -67,6 +69,7 @@ TEST_F(ScriptInputTest, AScriptThatCannotBeOneIsRefusedWithAMessage) {
         {"/dev/zero", "script /dev/zero is larger than 16 MB"},
         {files / "huge.script", "is larger than 16 MB"},
         {files / "long-line.script", "long-line.script line 2: longer than 65536 bytes"},
+        {files / "long-setup.script", "long-setup.script line 1: longer than 4194368 bytes"},
     };
     for (const Case& c : cases) {
         ScriptSource source(c.file);

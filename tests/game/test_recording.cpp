@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -228,6 +230,52 @@ TEST_F(RecordingTest, TheRecordingIsWholeOnDiskWhenTheGameDies) {
         GameRun replayed = replay();
         EXPECT_EQ(replayed.status, 0) << c.name << "\n" << replayed.err;
     }
+}
+
+// The recording starts from the store as the game opened it, read once by
+// the store's own reader: a value nested deeper than any writer would go is
+// left out (the copy is flat), a store beyond a script line's usual length
+// still fits its setup line, and a pipe or a device in the store's place
+// gives the empty store the game starts with, instead of a window that
+// hangs or fills memory. Each recording replays.
+TEST_F(RecordingTest, TheRecordingStartsFromTheStoreTheGameOpened) {
+    const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+    const std::string large = R"({"WatchAdLevel2":true,"note":")" + std::string(100000, 'n') + R"("})";
+    struct Case {
+        const char* name;
+        std::string store;  // the --store file, made by `make`
+        std::function<void()> make;
+        std::string recorded;  // the setup store line's JSON
+    } cases[] = {
+        {"nested 20,000 deep", work / "deep.json",
+         [&] { std::ofstream(work / "deep.json") << R"({"WatchAdLevel2":true,"deep":)" + deep + "}"; },
+         R"({"WatchAdLevel2":true})"},
+        {"over 64 KB", work / "large.json", [&] { std::ofstream(work / "large.json") << large; }, large},
+        {"a named pipe", work / "pipe.json", [&] { ASSERT_EQ(mkfifo((work / "pipe.json").c_str(), 0600), 0); }, "{}"},
+        {"an endless device", "/dev/zero", [] {}, "{}"},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        fs::remove(recording);
+        GameRun window = shell("timeout 120 " + windowCommand("wait 0.3\n", "--store " + c.store));
+        ASSERT_EQ(window.status, 0) << c.name << "\n" << window.err;
+        std::string recorded;
+        for (const std::string& line : lines(readAll(recording)))
+            if (line.rfind("setup store ", 0) == 0) recorded = line.substr(12);
+        EXPECT_EQ(recorded, c.recorded) << c.name;
+        GameRun replayed = replay();
+        EXPECT_EQ(replayed.status, 0) << c.name << "\n" << replayed.err;
+    }
+}
+
+// A hand-made setup line nested deep starts the run with the flat store.
+TEST_F(RecordingTest, ASetupStoreNestedDeepStartsTheRunFlat) {
+    std::ofstream(recording) << R"(setup store {"IsFirstTime":true,"WatchAdLevel2":true,"deep":)"
+                             << std::string(20000, '[') << std::string(20000, ']')
+                             << "}\nexpect store WatchAdLevel2 true\nstore\n";
+    GameRun run = replay();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("deep"), std::string::npos) << run.out;
 }
 
 // A setup line the runner cannot honour stops the run before the game starts.

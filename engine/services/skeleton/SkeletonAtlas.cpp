@@ -4,8 +4,13 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/Image.h"
+#include "engine/services/FileUtils.h"
+
 namespace eng {
 namespace {
+
+constexpr int kLargestPage = static_cast<int>(Image::kLargestSide);
 
 struct AtlasLineError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -65,7 +70,9 @@ void SkeletonAtlas::parseLine(const std::string& line) {
     if (keyword == "page") {
         // Page file names may contain spaces ("main screen.png"): the rest of the line is the name.
         if (parts.size() < 2) throw AtlasLineError("page needs a file name");
-        pageFiles.push_back(trimmed(line.substr(keyword.size())));
+        std::string file = trimmed(line.substr(keyword.size()));
+        if (!FileUtils::isInsideName(file)) throw AtlasLineError("page '" + file + "' lies outside the asset folders");
+        pageFiles.push_back(file);
         return;
     }
     if (keyword != "region") throw AtlasLineError("unknown line '" + keyword + "'");
@@ -78,6 +85,12 @@ void SkeletonAtlas::parseLine(const std::string& line) {
     int height = pixelValue(parts[5], "H");
     if (x < 0 || y < 0 || width <= 0 || height <= 0) {
         throw AtlasLineError("region '" + parts[1] + "' needs X, Y >= 0 and W, H > 0");
+    }
+    // Within the largest page a picture can be, so that sums and products
+    // of its sides stay small.
+    if (x > kLargestPage - width || y > kLargestPage - height) {
+        throw AtlasLineError("region '" + parts[1] + "' reaches beyond " + std::to_string(kLargestPage) +
+                             " pixels, the largest page");
     }
     regionList.push_back({parts[1], static_cast<int>(pageFiles.size()) - 1,
                           Rect(float(x), float(y), float(width), float(height))});

@@ -271,14 +271,15 @@ private:
 std::shared_ptr<SkeletonData> loadOrThrow(const std::string& jsonPath, const std::string& atlasPath, float scale) {
     if (!(scale > 0) || !std::isfinite(scale)) fail(jsonPath, "scale must be positive");
     FileUtils& files = FileUtils::instance();
-    std::optional<std::string> atlasText = files.readFile(atlasPath);
-    if (!atlasText) fail(atlasPath, "cannot read the file");
+    std::string problem;
+    std::optional<std::string> atlasText = files.readFile(atlasPath, &problem);
+    if (!atlasText) fail(atlasPath, "cannot read the file (" + problem + ")");
     SkeletonAtlas atlas;
     std::string atlasError;
     if (!atlas.parse(*atlasText, &atlasError)) fail(atlasPath, atlasError);
 
-    std::optional<std::string> jsonText = files.readFile(jsonPath);
-    if (!jsonText) fail(jsonPath, "cannot read the file");
+    std::optional<std::string> jsonText = files.readFile(jsonPath, &problem);
+    if (!jsonText) fail(jsonPath, "cannot read the file (" + problem + ")");
     Json root;
     try {
         root = Json::parse(*jsonText);
