@@ -30,13 +30,19 @@ int countLines(const std::string& text, const std::string& part) {
     return n;
 }
 
+// A picture as 8-bit RGB, or null when it cannot be read; the caller frees it.
+SDL_Surface* loadRgb(const fs::path& png) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    return rgb;
+}
+
 // Mean brightness (0..255) of a picture, or -1 when it cannot be read;
 // also gives its size.
 double meanBrightness(const fs::path& png, int& width, int& height) {
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return -1;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* rgb = loadRgb(png);
     if (!rgb) return -1;
     width = rgb->w;
     height = rgb->h;
@@ -53,10 +59,7 @@ double meanBrightness(const fs::path& png, int& width, int& height) {
 // The share (0..1) of a box's pixels within `tolerance` of a colour in each
 // channel, or -1 when the picture cannot be read.
 double shareOfColour(const fs::path& png, const PixelBox& box, const SDL_Color& colour, int tolerance) {
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return -1;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* rgb = loadRgb(png);
     if (!rgb) return -1;
     int near = 0, all = 0;
     for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.h) && y < rgb->h; ++y) {
