@@ -2,11 +2,16 @@
 # Installs what the game needs, builds it into build-play/ and starts it: in a
 # window when there is a display; otherwise it says so and plays a short
 # headless demo (tools/demo.script) through the title screen and the level
-# map, printing each scene change.
+# map, printing each scene change. `./run.sh --package` builds the Debian
+# package instead (tools/package.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
 cradle_ensure_packages
+
+if [ "${1:-}" = "--package" ]; then
+  exec tools/package.sh
+fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 # Its own folder: build/ holds test.sh's sanitizer build.

@@ -19,6 +19,11 @@ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=cl
 cmake --build build-fuzz -j "$jobs" --target fuzzers
 fuzz/run.sh build-fuzz "${CRADLE_FUZZ_SECONDS:-10}"
 
+# The Debian package from a Release build of the game alone (build-package/,
+# docs/packaging.md), checked with lintian and appstreamcli and played unpacked.
+tools/package.sh
+tests/tools/package-check.sh build-package/cradle_*.deb
+
 # No display is needed: drawing runs on Mesa's software OpenGL offscreen.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 if ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600; then

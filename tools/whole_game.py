@@ -24,9 +24,9 @@ script starts when it is played with --level. The host calls at each
 loading screen and the store at the start and at the end are checked.
 
 The window test (host/desktop/WindowTest.h) is the same run with the same
-frames on a fixed 1/60 s clock: touches become mouse events in window
-pixels, each interstitial and rewarded video is closed with its close
-control as a player would, and the last frame of every level is saved as a
+frames on a fixed 1/60 s clock and the ad stand-ins shown: touches become
+mouse events in window pixels, each interstitial and rewarded video is
+closed with its close control as a player would, and the last frame of every level is saved as a
 screenshot.
 """
 import argparse
@@ -540,7 +540,7 @@ def play_window(run, shots):
                for line in lines], script)
         env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"), SDL_VIDEODRIVER="offscreen",
                    SDL_AUDIODRIVER="dummy")
-        done = subprocess.run([run.cradle, "--window-test", script, "--size", run.size,
+        done = subprocess.run([run.cradle, "--window-test", script, "--ad-stand-ins", "--size", run.size,
                                "--store", os.path.join(work, "store.json")], env=env, capture_output=True, text=True)
         if done.returncode != 0:
             print(done.stderr, file=sys.stderr)

@@ -5,8 +5,17 @@
 
 #include "engine/services/FileUtils.h"
 
-DesktopHost::DesktopHost(Timing timing, std::function<void()> report)
-    : times(timing), reportReward(std::move(report)) {}
+namespace {
+
+bool isAdCall(const std::string& method) {
+    return method == "bannerAdTop" || method == "hideBanner" || method == "showRectangleBanner" ||
+           method == "rectangleBannerHide" || method == "interstitialAd" || method == "RewardVideoAD";
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(AdDisplay display, Timing timing, std::function<void()> report)
+    : ads(display), times(timing), reportReward(std::move(report)) {}
 
 DesktopHost::~DesktopHost() { waitForRewardReport(); }
 
@@ -17,7 +26,9 @@ void DesktopHost::callStaticVoid(const HostCall& call) {
 
 void DesktopHost::show(const HostCall& call) {
     const std::string& m = call.method;
-    if (m == "bannerAdTop") {
+    if (ads == AdDisplay::Nothing && isAdCall(m)) {
+        answerWithoutAds(m);
+    } else if (m == "bannerAdTop") {
         shown.banner = true;
     } else if (m == "hideBanner") {
         shown.banner = false;
@@ -39,6 +50,12 @@ void DesktopHost::show(const HostCall& call) {
         noticeForShare(file ? *file : std::string());
     }
     // Any other method is one the host lacks: skipped, as on Android.
+}
+
+// Banners and the interstitial are simply not shown; the video counts as
+// watched, so the game gets what it offered for it.
+void DesktopHost::answerWithoutAds(const std::string& method) {
+    if (method == "RewardVideoAD") startRewardReport();
 }
 
 // One full-screen ad at a time: an ad SDK does not stack them.

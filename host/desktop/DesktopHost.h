@@ -2,7 +2,13 @@
 // The desktop stand-in of the Java host in the window: it records every call
 // the game makes into the host (as the headless RecordingHost does) and
 // shows what a player would see, as overlays the window host draws over the
-// game (OverlayPainter):
+// game (OverlayPainter).
+//
+// A desktop game shows no ads: by default (AdDisplay::Nothing) the banners
+// and the interstitial draw nothing, and a rewarded video is granted at once,
+// reported from a thread of its own as the ad SDK's callback comes, so that
+// what a video unlocks still opens. With AdDisplay::StandIns (--ad-stand-ins)
+// the ads show where the Android app places them:
 //
 //   bannerAdTop / hideBanner      a banner strip at the top, with a close control
 //   showRectangleBanner(code)     a 300 x 250 box, bottom left; rectangleBannerHide hides it
@@ -46,6 +52,12 @@ struct OverlayState {
     bool fullScreenAd() const { return interstitial || video.open; }
 };
 
+// What the ad SDK's calls show in the window.
+enum class AdDisplay {
+    Nothing,   // no ads; a rewarded video is granted at once
+    StandIns,  // banners, the interstitial and the video as boxes over the game
+};
+
 // How long the rewarded video plays and a notice stays, in seconds.
 struct DesktopHostTiming {
     double rewardedVideoSeconds = 5.0;
@@ -56,7 +68,7 @@ class DesktopHost : public RecordingHost {
 public:
     using Timing = DesktopHostTiming;
     // `reportReward` is the ad SDK's earned-reward callback into the game.
-    explicit DesktopHost(Timing timing = {}, std::function<void()> reportReward = hostUserEarnedReward);
+    explicit DesktopHost(AdDisplay ads, Timing timing = {}, std::function<void()> reportReward = hostUserEarnedReward);
     // Waits for a reward report still on its way.
     ~DesktopHost() override;
     DesktopHost(const DesktopHost&) = delete;
@@ -85,6 +97,8 @@ public:
 
 private:
     void show(const HostCall& call);
+    // The ad SDK's calls when no ads are shown.
+    void answerWithoutAds(const std::string& method);
     void openFullScreen(bool video);
     void closeFullScreen();
     void notify(std::string title, std::string detail);
@@ -92,6 +106,7 @@ private:
     void startRewardReport();
     void waitForRewardReport();
 
+    AdDisplay ads;
     Timing times;
     std::function<void()> reportReward;
     OverlayState shown;

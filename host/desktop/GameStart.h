@@ -13,7 +13,9 @@ class AppDelegate;
 std::string absolutePath(const std::string& path);
 
 // The placeholder pack: `assets` beside the binary, or for an installed
-// binary (bin/cradle) the pack in share/cradle/assets.
+// binary the pack where the install put it (from bin/cradle,
+// share/cradle/assets; from a Debian package's games/cradle,
+// share/games/cradle).
 std::string placeholderPackFolder(const std::string& binaryFolder);
 
 // --assets (when given) first, then the placeholder pack.

@@ -68,6 +68,8 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
     };
 
     if (name == "--help" || name == "-h") return flag(o.help);
+    if (name == "--version") return flag(o.version);
+    if (name == "--ad-stand-ins") return flag(o.adStandIns);
     if (name == "--headless") return flag(o.headless);
     if (name == "--ack") return flag(o.ack);
     if (name == "--timing") return flag(o.timing);
@@ -131,7 +133,7 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
 
 // Checks that only make sense once every option is known.
 std::string checkCombination(const LaunchOptions& o) {
-    if (o.help) return {};
+    if (o.help || o.version) return {};
     if (o.monkeyEvents > 0 && !o.headless) return "--monkey works only with --headless";
     if (o.monkeyEvents > 0 && !o.scriptFile.empty()) return "--monkey plays instead of a script: give one of them";
     if (o.monkeyTrace && o.monkeyEvents == 0) return "--trace works only with --monkey N";
@@ -145,6 +147,8 @@ std::string checkCombination(const LaunchOptions& o) {
     if (!o.headless && o.profile) return "--profile works only with --headless";
     if (o.headless && o.log) return "--log works only in the window (headless runs keep the log for the log query)";
     if (o.headless && !o.windowTestFile.empty()) return "--window-test works only without --headless";
+    if (o.headless && o.adStandIns)
+        return "--ad-stand-ins works only in the window (a headless run draws no ads and records every host call)";
     if (o.headless && !o.recordFile.empty()) return "--record works only in the window (a headless run plays a script already)";
     return {};
 }
@@ -190,7 +194,7 @@ std::vector<std::string> carriedArguments(const LaunchOptions::Carried& c) {
 std::string usageText(const std::string& program) {
     return "Usage:\n"
            "  " + program + " [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N] [--log]\n"
-           "         [--record FILE]\n"
+           "         [--record FILE] [--ad-stand-ins]\n"
            "      plays the game in a window (the mouse is the finger; Esc or Backspace is the back key,\n"
            "      F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot)\n"
            "  " + program + " --headless [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N]\n"
@@ -219,6 +223,10 @@ std::string usageText(const std::string& program) {
            "  --log          print the game's log lines and its calls into the host on stderr (window only)\n"
            "  --record FILE  write the session to FILE as a script that --headless --script FILE replays\n"
            "                 frame for frame (window only; frames are then exactly 1/60 s; docs/recording.md)\n"
+           "  --ad-stand-ins\n"
+           "                 show stand-ins for the ads where the Android app places them (window only;\n"
+           "                 without it the window shows no ads and a rewarded video is granted at once)\n"
+           "  --version      print the game's version\n"
            "  --help, -h     show this help\n"
            "  --resume STATE, --temp-folder DIR\n"
            "                 internal: written by the script command restart for the game that takes over\n"

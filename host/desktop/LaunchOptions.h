@@ -10,6 +10,7 @@
 struct LaunchOptions {
     bool headless = false;
     bool help = false;
+    bool version = false;
     // Headless: the frame size. Window mode: the window's first size, when
     // given (sizeGiven); 1365 x 768 otherwise.
     int frameWidth = 1920;
@@ -37,6 +38,9 @@ struct LaunchOptions {
     bool monkeyTrace = false;
     // Window mode: every log line and host call echoed on stderr.
     bool log = false;
+    // Window mode: the ads show as stand-ins where the Android app places
+    // them; without it the window shows none.
+    bool adStandIns = false;
     // Window mode: the session is written to this file as a script.
     std::string recordFile;
     // Window mode, internal: an event script that drives the window (tests).

@@ -59,7 +59,11 @@ bool isFullscreenKey(int32_t key, uint16_t modifiers) {
 }
 
 WindowHost::WindowHost(LaunchOptions o, std::string binary, std::ostream& output, std::ostream& errors)
-    : options(std::move(o)), binaryFolder(std::move(binary)), out(output), err(errors) {
+    : options(std::move(o)),
+      binaryFolder(std::move(binary)),
+      out(output),
+      err(errors),
+      host(options.adStandIns ? AdDisplay::StandIns : AdDisplay::Nothing) {
     // Log lines are passed on each frame (passOnLogAndHostCalls), not echoed.
     eng::Log::setEcho(false);
 }

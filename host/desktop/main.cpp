@@ -31,8 +31,13 @@ int main(int argc, char** argv) {
         std::cerr << program << ": " << parsed.error << "\n(" << program << " --help lists the options)\n";
         return 2;
     }
+    if (parsed.options.version) {
+        std::cout << program << ' ' << CRADLE_VERSION << '\n';
+        return 0;
+    }
     if (parsed.options.help) {
-        std::cout << usageText(program);
+        std::cout << program << ' ' << CRADLE_VERSION << ", a children's game about caring for a mother and her newborn baby\n\n"
+                  << usageText(program);
         return 0;
     }
     std::string folder = binaryFolder(argc > 0 ? argv[0] : "cradle");

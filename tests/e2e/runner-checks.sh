@@ -123,11 +123,15 @@ case_command_line() {
     "$cradle" --help >"$work/out" 2>"$work/err"
     status=$?
     expect_status 0
-    for option in --headless --script --ack --size --seed --store --assets --level --monkey --help; do
+    for option in --headless --script --ack --size --seed --store --assets --level --monkey --ad-stand-ins \
+        --version --help; do
         grep -q -- "^  $option" "$work/out" || fail "--help does not describe $option"
     done
+    version=$("$cradle" --version) || fail "--version failed"
+    grep -qxE 'cradle [0-9]+\.[0-9]+\.[0-9]+' <<<"$version" || fail "--version printed \"$version\""
+    [ "$(head -n 1 "$work/out" | cut -d, -f1)" = "$version" ] || fail "--help does not name $version"
     for bad in "--size 100" "--size 0x10" "--seed -1" "--level x" "--frobnicate" "--headless" \
-        "--script x" "--headless --script"; do
+        "--script x" "--headless --script" "--version=2" "--headless --ad-stand-ins --script x"; do
         # shellcheck disable=SC2086  # the options are meant to split
         "$cradle" $bad >"$work/out" 2>"$work/err"
         status=$?

@@ -60,7 +60,7 @@ protected:
 
 TEST_F(DesktopHostTest, EachCallIsRecordedAndShownAsAPlayerWouldSeeIt) {
     std::ofstream(folder + "/Image_Save.png") << "picture";
-    DesktopHost host;
+    DesktopHost host{AdDisplay::StandIns};
     const OverlayState& shown = host.state();
     struct Step {
         HostCall call;
@@ -117,7 +117,7 @@ TEST_F(DesktopHostTest, BannersTakeTheirOwnClicks) {
         {"the game", {kScreenW / 2, kScreenH / 2, 0, 0}, false, true, true},
     };
     for (const Case& c : cases) {
-        DesktopHost host;
+        DesktopHost host{AdDisplay::StandIns};
         host.callStaticVoid(adCall("bannerAdTop"));
         host.callStaticVoid({HostCall::Receiver::AdSdk, "showRectangleBanner", "(I)V", 4});
         EXPECT_EQ(press(host, c.where), c.taken) << c.name;
@@ -157,7 +157,7 @@ TEST_F(DesktopHostTest, FullScreenAdsPauseTheGameAndTakeEveryClickUntilClosed) {
         bool byBackKey;
     } cases[] = {{"interstitialAd", false}, {"interstitialAd", true}, {"RewardVideoAD", false}, {"RewardVideoAD", true}};
     for (const Case& c : cases) {
-        DesktopHost host;
+        DesktopHost host{AdDisplay::StandIns};
         host.callStaticVoid(adCall(c.call));
         frame();
         EXPECT_TRUE(Director::getInstance()->isPaused()) << c.call;
@@ -181,7 +181,7 @@ TEST_F(DesktopHostTest, ARewardedVideoClosedEarlyReportsNothing) {
     for (bool byBackKey : {false, true}) {
         std::atomic<int> reports{0};
         {
-            DesktopHost host({1.0, 2.5}, [&reports] { ++reports; });
+            DesktopHost host(AdDisplay::StandIns, {1.0, 2.5}, [&reports] { ++reports; });
             host.callStaticVoid(adCall("RewardVideoAD"));
             host.update(0.99);
             if (byBackKey) {
@@ -205,7 +205,7 @@ TEST_F(DesktopHostTest, ARewardedVideoClosedEarlyReportsNothing) {
 TEST_F(DesktopHostTest, AWatchedVideoReportsTheRewardFromItsOwnThreadWhileTheGameRuns) {
     const auto mainThread = std::this_thread::get_id();
     std::atomic<int> fromMainThread{0};
-    DesktopHost host({0.02, 2.5}, [&] {
+    DesktopHost host(AdDisplay::StandIns, {0.02, 2.5}, [&] {
         if (std::this_thread::get_id() == mainThread) ++fromMainThread;
         hostUserEarnedReward();
     });
@@ -234,10 +234,55 @@ TEST_F(DesktopHostTest, AWatchedVideoReportsTheRewardFromItsOwnThreadWhileTheGam
     EXPECT_EQ(fromMainThread, 0);
 }
 
+// Without ads every ad call is still recorded, but nothing covers the game,
+// nothing pauses it and no click is taken; a rewarded video is granted at
+// once, from a thread of its own as the ad SDK's callback comes.
+TEST_F(DesktopHostTest, WithoutAdsNothingIsShownAndARewardedVideoIsGrantedAtOnce) {
+    const auto mainThread = std::this_thread::get_id();
+    std::atomic<int> reports{0}, fromMainThread{0};
+    {
+        DesktopHost host(AdDisplay::Nothing, {}, [&] {
+            if (std::this_thread::get_id() == mainThread) ++fromMainThread;
+            ++reports;
+        });
+        const HostCall calls[] = {adCall("bannerAdTop"), {HostCall::Receiver::AdSdk, "showRectangleBanner", "(I)V", 4},
+                                  adCall("interstitialAd"), adCall("RewardVideoAD"), adCall("hideBanner"),
+                                  adCall("rectangleBannerHide")};
+        std::vector<std::string> made;
+        const OverlayLayout l = OverlayLayout::forScreen(kScreenW, kScreenH);
+        for (const HostCall& call : calls) {
+            host.callStaticVoid(call);
+            made.push_back(call.describe());
+            frame();
+            const OverlayState& s = host.state();
+            EXPECT_FALSE(s.banner || s.rectangleBanner || s.fullScreenAd()) << call.describe();
+            EXPECT_FALSE(Director::getInstance()->isPaused()) << call.describe();
+            for (const PixelBox& box : {l.banner, l.rectangle, l.fullScreenClose})
+                EXPECT_FALSE(press(host, box)) << call.describe();
+            EXPECT_FALSE(host.backPressed()) << call.describe();
+        }
+        std::vector<std::string> recorded;
+        for (const HostCall& call : host.takeCalls()) recorded.push_back(call.describe());
+        EXPECT_EQ(recorded, made);
+        // Other calls still show their notices.
+        host.callStaticVoid(adCall("moreApps"));
+        EXPECT_EQ(host.state().notice.title, "More apps");
+    }
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(fromMainThread, 0);
+
+    // Through the real callback the flag the playroom polls is set.
+    DesktopHost host{AdDisplay::Nothing};
+    host.callStaticVoid(adCall("RewardVideoAD"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!rewardStored() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(rewardStored());
+}
+
 TEST_F(DesktopHostTest, TheHostWaitsForAReportStillOnItsWay) {
     std::atomic<bool> reported{false};
     {
-        DesktopHost host({0.01, 2.5}, [&reported] {
+        DesktopHost host(AdDisplay::StandIns, {0.01, 2.5}, [&reported] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             reported = true;
         });

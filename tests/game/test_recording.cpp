@@ -90,9 +90,10 @@ protected:
 // bread (two mouse moves a frame, faster than the frame rate), two more
 // buttons (one clicked faster than a frame), the back key; the store holds
 // something of its own, which the replay starts with.
-// The level map: a level picture opens an interstitial, which pauses the game
-// until it is closed; a rewarded video pays; the window is minimised and
-// restored.
+// The level map with the ad stand-ins: a level picture opens an
+// interstitial, which pauses the game until it is closed; a rewarded video
+// pays; the window is minimised and restored. Without ads the picture leads
+// straight into the level and the video pays at once.
 // The level map dragged on a window where a pixel is not a visible-area unit
 // (0.77 pixels to the unit): the recording must turn pixels into units.
 struct Session {
@@ -124,7 +125,7 @@ struct Session {
      "dump\n",
      {"setup size 1365x768", "setup seed 4", "setup level 1", "expect scene Mommy_Eating", "down 452 90",
       "move ", "up 677 469", "down 567 90", "key back"}},
-    {"LevelMapAndAds", "the level map and the ads", "",
+    {"LevelMapAndAds", "the level map and the ads", "--ad-stand-ins",
      "wait 0.5\n"
      "click 805 487\n"
      "wait 3.5\n"
@@ -144,6 +145,18 @@ struct Session {
      "dump\n",
      {"setup seed ", "expect scene LevelScreen", "pause", "resume", "expect scene Mommy_Eating", "reward",
       "background", "foreground"}},
+    {"LevelMapWithoutAds", "the level map without ads", "",
+     "wait 0.5\n"
+     "click 805 487\n"
+     "wait 3.5\n"
+     "dump\n"
+     "click 130 610\n"
+     "wait 1\n"
+     "dump\n"
+     "host RewardVideoAD\n"
+     "wait 0.2\n"
+     "dump\n",
+     {"expect scene LevelScreen", "expect scene Mommy_Eating", "reward"}},
     {"LevelMapOnAnOddScale", "the level map panned on a 1000 x 701 window", "--size 1000x701",
      "wait 0.5\n"
      "click 594 485\n"

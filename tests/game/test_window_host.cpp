@@ -30,13 +30,19 @@ int countLines(const std::string& text, const std::string& part) {
     return n;
 }
 
+// A picture as 8-bit RGB, or null when it cannot be read; the caller frees it.
+SDL_Surface* loadRgb(const fs::path& png) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    return rgb;
+}
+
 // Mean brightness (0..255) of a picture, or -1 when it cannot be read;
 // also gives its size.
 double meanBrightness(const fs::path& png, int& width, int& height) {
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return -1;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* rgb = loadRgb(png);
     if (!rgb) return -1;
     width = rgb->w;
     height = rgb->h;
@@ -48,6 +54,24 @@ double meanBrightness(const fs::path& png, int& width, int& height) {
     double mean = sum / (static_cast<double>(rgb->w) * rgb->h * 3);
     SDL_FreeSurface(rgb);
     return mean;
+}
+
+// The share (0..1) of a box's pixels within `tolerance` of a colour in each
+// channel, or -1 when the picture cannot be read.
+double shareOfColour(const fs::path& png, const PixelBox& box, const SDL_Color& colour, int tolerance) {
+    SDL_Surface* rgb = loadRgb(png);
+    if (!rgb) return -1;
+    int near = 0, all = 0;
+    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.h) && y < rgb->h; ++y) {
+        const auto* row = static_cast<const unsigned char*>(rgb->pixels) + y * rgb->pitch;
+        for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.w) && x < rgb->w; ++x, ++all) {
+            const unsigned char* p = row + x * 3;
+            near += std::abs(p[0] - colour.r) <= tolerance && std::abs(p[1] - colour.g) <= tolerance &&
+                    std::abs(p[2] - colour.b) <= tolerance;
+        }
+    }
+    SDL_FreeSurface(rgb);
+    return all > 0 ? static_cast<double>(near) / all : -1;
 }
 
 class WindowHostTest : public ::testing::Test {
@@ -123,10 +147,60 @@ TEST_F(WindowHostTest, TheInterstitialTakesEveryClickAndClosingItResumesTheGame)
                        "host-calls\n"
                        "click 1321 44\n"
                        "wait 1\n"
-                       "expect-scene Mommy_Eating\n");
+                       "expect-scene Mommy_Eating\n",
+                       "--ad-stand-ins");
     EXPECT_EQ(run.status, 0) << run.err;
     // The script's own and the level picture's.
     EXPECT_EQ(countLines(run.out, "host interstitialAd"), 2) << run.out;
+}
+
+// By default the window shows no ads: the title's banner is not drawn, a
+// level picture leads straight into the level, and a rewarded video pays at
+// once. --ad-stand-ins shows them where the Android app places them. The
+// game's calls into the host are the same either way.
+TEST_F(WindowHostTest, TheWindowShowsNoAdsUnlessAskedForTheStandIns) {
+    struct Case {
+        const char* options;
+        bool bannerDrawn;
+        const char* rewardAfterAMoment;
+        const char* sceneAfterALevelPicture;  // an interstitial holds the game on the map
+    } cases[] = {
+        {"", false, "true", "Mommy_Eating"},
+        {"--ad-stand-ins", true, "false", "LevelScreen"},
+    };
+    const PixelBox banner = OverlayLayout::forScreen(1365, 768).banner;
+    for (const Case& c : cases) {
+        const fs::path title = work / "title.png";
+        fs::remove(title);
+        std::ofstream(work / "store.json") << R"({"WatchAdShowSuccessFully": false})";
+        GameRun run = play("wait 0.5\n"
+                           "screenshot " + title.string() + "\n"
+                           "host RewardVideoAD\n"
+                           "wait 0.2\n"
+                           "expect-store WatchAdShowSuccessFully " + c.rewardAfterAMoment + "\n"
+                           "key escape\n"
+                           "wait 0.3\n"
+                           "click 805 487\n"
+                           "wait 3.5\n"
+                           "click 130 610\n"
+                           "wait 1\n"
+                           "expect-scene " + c.sceneAfterALevelPicture + "\n"
+                           "host-calls\n",
+                           std::string(c.options) + " --seed 3 --store " + (work / "store.json").string());
+        EXPECT_EQ(run.status, 0) << "'" << c.options << "'\n" << run.err;
+        // The banner's own dark blue covers its box, or none of it.
+        double share = shareOfColour(title, banner, {38, 50, 72, 255}, 16);
+        ASSERT_GE(share, 0) << "no screenshot with '" << c.options << "'";
+        if (c.bannerDrawn) {
+            EXPECT_GT(share, 0.5) << "no banner stand-in with '" << c.options << "'";
+        } else {
+            EXPECT_LT(share, 0.05) << "a banner is drawn with '" << c.options << "'";
+        }
+        EXPECT_NE(run.out.find("host bannerAdTop\nhost RewardVideoAD\nhost bannerAdTop\nhost rectangleBannerHide\n"
+                               "host interstitialAd\n"),
+                  std::string::npos)
+            << c.options << "\n" << run.out;
+    }
 }
 
 TEST_F(WindowHostTest, ARewardedVideoPaysOnlyWhenWatchedToTheEnd) {
@@ -142,7 +216,7 @@ TEST_F(WindowHostTest, ARewardedVideoPaysOnlyWhenWatchedToTheEnd) {
         std::ofstream(work / "store.json") << R"({"WatchAdShowSuccessFully": false})";
         GameRun run = play(std::string("wait 0.3\nhost RewardVideoAD\n") + c.watching +
                            "expect-store WatchAdShowSuccessFully " + c.stored + "\n",
-                       "--store " + (work / "store.json").string());
+                       "--ad-stand-ins --store " + (work / "store.json").string());
         EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
         EXPECT_NE(readAll(work / "store.json").find(std::string("\"WatchAdShowSuccessFully\": ") + c.stored),
                   std::string::npos)
@@ -237,7 +311,8 @@ TEST_F(WindowHostTest, ScreenshotsShowTheOverlaysOverTheGame) {
                    "click 805 487\nwait 3.5\n" + shot("map.png") +
                    "click 130 610\nwait 0.3\n" + shot("interstitial.png") +
                    "key escape\nwait 0.5\nhost RewardVideoAD\nwait 2\n" + shot("video.png") +
-                   "key escape\nhost moreApps\nwait 0.3\n" + shot("notice.png"));
+                   "key escape\nhost moreApps\nwait 0.3\n" + shot("notice.png"),
+                   "--ad-stand-ins");
     ASSERT_EQ(run.status, 0) << run.err;
     double brightness[5];
     const char* names[] = {"title.png", "map.png", "interstitial.png", "video.png", "notice.png"};
