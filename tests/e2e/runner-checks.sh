@@ -189,6 +189,12 @@ expect scene LevelScreen
 expect global WhichLevel 1
 EOF
     expect_status 0
+    # From 10 on the router starts over at level 1, as after level 9.
+    play --level 10 <<'EOF'
+expect scene Mommy_Eating
+expect global WhichLevel 1
+EOF
+    expect_status 0
 }
 
 case_screenshot_and_dump() {

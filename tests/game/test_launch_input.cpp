@@ -30,6 +30,9 @@ TEST(LaunchInputTest, ResumeStateIsReadStrictly) {
         {"0,0,0,0", true},
         {"99999999999,0,0,0", false},  // beyond int
         {"3,2147483648,0,0", false},
+        {"0,0,0,9300000000000000", false},  // as nanoseconds beyond long long
+        {"0,0,9300000000000000000,0", false},
+        {"0,0,1000000000000000,1000000000000000", true},
         {"-1,0,0,0", false},
         {" 3,1,2,3", false},
         {"+3,1,2,3", false},
