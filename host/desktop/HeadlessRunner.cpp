@@ -28,6 +28,7 @@
 #include "host/desktop/SceneQueries.h"
 #include "host/desktop/SessionSetup.h"
 #include "host/desktop/ScriptSource.h"
+#include "host/desktop/StopSignals.h"
 #include "host/desktop/TextFormat.h"
 
 using eng::Director;
@@ -72,9 +73,15 @@ int HeadlessRunner::run() {
     startedAt = std::chrono::steady_clock::now() - std::chrono::microseconds(options.carried.micros);
     failures = options.carried.failures;
     framesPlayed = options.carried.frames;
-    // Taken over first, so that it goes at the end whatever happens.
-    if (!options.carried.tempFolder.empty() && !temp.adopt(options.carried.tempFolder))
-        err << "cradle: " << options.carried.tempFolder << " is not a folder the runner made; using a fresh one\n";
+    {
+        // Taken over first, so that it goes at the end whatever happens, a
+        // signal included.
+        auto hold = stop_signals::holdOff();
+        stop_signals::takeOver();
+        if (!options.carried.tempFolder.empty() && !temp.adopt(options.carried.tempFolder))
+            err << "cradle: " << options.carried.tempFolder << " is not a folder the runner made; using a fresh one\n";
+        stop_signals::removeOnStop(temp.folder());
+    }
 
     if (options.monkeyEvents > 0) return runMonkey();
 
@@ -133,7 +140,7 @@ int HeadlessRunner::runMonkey() {
     Monkey monkey({options.monkeyEvents, options.seed, options.level, options.monkeyTrace}, &host, out, err);
     int status = 0;
     try {
-        startGame();
+        monkey.watchStart([this] { startGame(); });
         status = monkey.play();
     } catch (...) {
         // Only the start can throw here: the monkey catches its own.
@@ -159,9 +166,13 @@ int HeadlessRunner::runMonkey() {
 
 bool HeadlessRunner::prepareFolders() {
     std::string problem;
-    if (temp.folder().empty() && !temp.create(problem)) {
-        err << "cradle: " << problem << '\n';
-        return false;
+    if (temp.folder().empty()) {
+        auto hold = stop_signals::holdOff();
+        if (!temp.create(problem)) {
+            err << "cradle: " << problem << '\n';
+            return false;
+        }
+        stop_signals::removeOnStop(temp.folder());
     }
     storePath = options.storeFile.empty() ? temp.folder() + "/store.json" : absolutePath(options.storeFile);
     // The store a recorded session started with; after a restart the store

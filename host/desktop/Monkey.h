@@ -34,6 +34,8 @@ public:
         std::optional<int> level;
         // Each event printed on `out` as it is played.
         bool trace = false;
+        // A start running this long (real seconds) is a hang.
+        int startLimitSeconds = kStartLimitSeconds;
     };
 
     // The game must be running (its first scene shown); `host` gets the
@@ -43,6 +45,9 @@ public:
     Monkey(const Monkey&) = delete;
     Monkey& operator=(const Monkey&) = delete;
 
+    // Starts the game with `start`, watched as the frames are: a start that
+    // runs over its limit ends the process with the hang's line.
+    void watchStart(const std::function<void()>& start);
     // Plays every event; 0 when the game took all of them, otherwise the
     // fault is reported and the status is not 0.
     int play();
@@ -75,6 +80,9 @@ public:
     static constexpr float kStuckSeconds = 120.0f;
     // A frame running this long (real seconds) is a hang.
     static constexpr double kFrameLimitSeconds = 5.0;
+    // The start builds the first screen and loads what it shows, once; the
+    // generous limit still catches a load that never ends.
+    static constexpr int kStartLimitSeconds = 30;
 
 private:
     using Phase = eng::EventDispatcher::TouchPhase;

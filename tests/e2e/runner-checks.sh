@@ -247,6 +247,61 @@ case_monkey() {
     [ -z "$(ls -A "$work/tmp")" ] || fail "a temporary folder was left: $(ls -A "$work/tmp")"
 }
 
+# SIGTERM and SIGINT end a run at any moment, once the drawing device is
+# open too, die of that signal and leave no temporary folder behind.
+case_stop_signals() {
+    # Job control: a background job of a script would otherwise start with
+    # SIGINT ignored, and an ignored signal stays ignored.
+    set -m
+    mkdir "$work/tmp"
+    printf 'screenshot %s\necho drawing\nframes 1000000000\n' "$work/shot.png" >"$work/long.script"
+    mkfifo "$work/lines"
+    local signal moment started pid
+    for signal in TERM INT; do
+        for moment in start drawing stdin monkey; do
+            rm -f "$work/out" "$work/err"
+            case $moment in
+            start | drawing)
+                TMPDIR="$work/tmp" "$cradle" --headless --script "$work/long.script" >"$work/out" 2>"$work/err" &
+                ;;
+            stdin)
+                TMPDIR="$work/tmp" "$cradle" --headless --script - <"$work/lines" >"$work/out" 2>"$work/err" &
+                # Held open: the game waits for the next line.
+                exec {writer}>"$work/lines"
+                printf 'screenshot %s\necho drawing\n' "$work/shot.png" >&"$writer"
+                ;;
+            monkey)
+                TMPDIR="$work/tmp" "$cradle" --headless --monkey 1000000000000 >"$work/out" 2>"$work/err" &
+                ;;
+            esac
+            pid=$!
+            case $moment in
+            start) sleep 0.2 ;;
+            monkey) sleep 3 ;;
+            *)
+                for _ in $(seq 600); do
+                    grep -qx drawing "$work/out" 2>/dev/null && break
+                    sleep 0.1
+                done
+                grep -qx drawing "$work/out" || fail "$moment: the screenshot was not reached"
+                ;;
+            esac
+            kill -"$signal" "$pid"
+            started=$SECONDS
+            while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - started)) -lt 30 ]; do sleep 0.1; done
+            if kill -0 "$pid" 2>/dev/null; then
+                kill -KILL "$pid"
+                fail "SIG$signal at $moment: still running 30 s later"
+            fi
+            wait "$pid"
+            status=$?
+            [ "$moment" = stdin ] && exec {writer}>&-
+            expect_status $((128 + $(kill -l "$signal")))
+            [ -z "$(ls -A "$work/tmp")" ] || fail "SIG$signal at $moment left $(ls -A "$work/tmp")"
+        done
+    done
+}
+
 case_random_state() {
     # The shared generator's state is read and put back whole, and a seed
     # starts it afresh: the same seed twice gives the same state.
