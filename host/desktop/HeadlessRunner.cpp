@@ -525,8 +525,8 @@ void HeadlessRunner::saveScreenshot(const std::string& file) {
     auto& device = eng::RenderDevice::instance();
     std::string problem;
     if (!device.ensureOpen(&problem)) throw std::runtime_error("no drawing device: " + problem);
-    if (!device.getRenderer()->saveScreenshot(absolutePath(file)))
-        throw std::runtime_error("cannot write " + file);
+    if (!device.getRenderer()->saveScreenshot(absolutePath(file), &problem))
+        throw std::runtime_error("cannot save the screenshot: " + problem);
 }
 
 // --- Checks ---------------------------------------------------------------

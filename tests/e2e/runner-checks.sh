@@ -210,6 +210,29 @@ EOF
     grep -q '^{"class":"Scene",.*"children":\[{"class":"MainScreen",' "$work/out" || fail "dump lacks the title layer"
 }
 
+# A screenshot that cannot be written whole is an engine fault (status 2),
+# and only a regular file is ever replaced: a pipe or a link to a device
+# stays as it was. A file size limit stands in for a full disk.
+case_screenshot_failures() {
+    mkfifo "$work/pipe.png"
+    ln -s /dev/full "$work/device.png"
+    local name
+    for name in pipe.png device.png full.png; do
+        if [ "$name" = full.png ]; then
+            (ulimit -f 8 && trap '' XFSZ && play < <(printf 'screenshot %s\n' "$work/$name") && exit "$status")
+            status=$?
+        else
+            play < <(printf 'screenshot %s\n' "$work/$name")
+        fi
+        expect_status 2
+        expect_err "cannot save the screenshot: "
+    done
+    [ -p "$work/pipe.png" ] || fail "the pipe was replaced"
+    [ "$(readlink "$work/device.png")" = /dev/full ] || fail "the link was replaced"
+    [ ! -e "$work/full.png" ] || fail "a cut-off screenshot was left"
+    [ -z "$(find "$work" -name '*.png.*')" ] || fail "a partial file was left: $(find "$work" -name '*.png.*')"
+}
+
 case_foreign_temp_folder() {
     # The restart's own flag, given a folder the runner did not make: the
     # folder and what is in it stay.
