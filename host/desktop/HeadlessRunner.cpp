@@ -25,6 +25,7 @@
 #include "host/desktop/GameGlobals.h"
 #include "host/desktop/GameStart.h"
 #include "host/desktop/Monkey.h"
+#include "host/desktop/PrintableText.h"
 #include "host/desktop/SceneQueries.h"
 #include "host/desktop/SessionSetup.h"
 #include "host/desktop/ScriptSource.h"
@@ -264,7 +265,7 @@ int HeadlessRunner::playStream(ScriptSource& source) {
     // A line too long to be a command ends the stream.
     if (!source.error().empty()) {
         err << "cradle: " << source.error() << '\n' << std::flush;
-        if (options.ack) out << "error " << source.error() << '\n' << std::flush;
+        if (options.ack) out << "error " << printable(source.error()) << '\n' << std::flush;
         return finish(2);
     }
     return finish(0);
@@ -272,7 +273,7 @@ int HeadlessRunner::playStream(ScriptSource& source) {
 
 void HeadlessRunner::reportBadLine(int line, const std::string& problem) {
     err << "cradle: " << scriptName << " line " << line << ": " << problem << '\n' << std::flush;
-    if (options.ack) out << "error line " << line << ": " << problem << '\n' << std::flush;
+    if (options.ack) out << "error line " << line << ": " << printable(problem) << '\n' << std::flush;
 }
 
 HeadlessRunner::Outcome HeadlessRunner::runCommand(const ScriptCommand& command) {
@@ -303,7 +304,7 @@ HeadlessRunner::Outcome HeadlessRunner::runCommand(const ScriptCommand& command)
         ++failures;
         std::string message = "line " + std::to_string(command.line) + ": " + command.source + " failed: " + failure;
         err << "cradle: " << scriptName << ' ' << message << '\n';
-        if (options.ack) out << "fail " << message << '\n';
+        if (options.ack) out << "fail " << printable(message) << '\n';
         outcome = Outcome::CheckFailed;
     } else if (options.ack) {
         out << "ok\n";

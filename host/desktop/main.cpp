@@ -8,6 +8,7 @@
 #include "host/desktop/FaultReport.h"
 #include "host/desktop/HeadlessRunner.h"
 #include "host/desktop/LaunchOptions.h"
+#include "host/desktop/PrintableText.h"
 #include "host/desktop/WindowHost.h"
 
 namespace {
@@ -24,11 +25,15 @@ std::string binaryFolder(const char* argv0) {
 
 int main(int argc, char** argv) {
     installFaultHandlers();
+    // Messages quote what came from outside (arguments, script lines, file
+    // names, stored values): never a terminal escape.
+    PrintableBuffer printableErrors(std::cerr.rdbuf());
+    std::ostream errors(&printableErrors);
     std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "cradle";
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     ParsedOptions parsed = parseLaunchOptions(arguments);
     if (!parsed.error.empty()) {
-        std::cerr << program << ": " << parsed.error << "\n(" << program << " --help lists the options)\n";
+        errors << program << ": " << parsed.error << "\n(" << program << " --help lists the options)\n";
         return 2;
     }
     if (parsed.options.help) {
@@ -37,9 +42,9 @@ int main(int argc, char** argv) {
     }
     std::string folder = binaryFolder(argc > 0 ? argv[0] : "cradle");
     if (!parsed.options.headless) {
-        WindowHost window(parsed.options, folder, std::cout, std::cerr);
+        WindowHost window(parsed.options, folder, std::cout, errors);
         return window.run();
     }
-    HeadlessRunner runner(parsed.options, folder, std::cout, std::cerr);
+    HeadlessRunner runner(parsed.options, folder, std::cout, errors);
     return runner.run();
 }

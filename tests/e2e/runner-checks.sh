@@ -66,6 +66,14 @@ case_bad_arguments() {
     done
     play < <(printf 'tap 1\n')
     expect_err "usage: tap X Y"
+    # What a message quotes reaches the terminal as text, never as an escape.
+    play < <(printf 'echo x\n\033]0;owned\007\033[2J 1\n')
+    expect_status 2
+    expect_err 'unknown command "\x1b]0;owned\x07\x1b[2J"'
+    LC_ALL=C grep -q "$(printf '\033')" "$work/err" && fail "stderr holds a terminal escape"
+    "$cradle" --size "$(printf '\033[31mred')" >"$work/out" 2>"$work/err"
+    LC_ALL=C grep -q "$(printf '\033')" "$work/err" && fail "stderr holds a terminal escape"
+    expect_err '(got "\x1b[31mred")'
 }
 
 case_ack() {
