@@ -23,6 +23,15 @@ std::string binaryFolder(const char* argv0) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Leaks LeakSanitizer is told are not the game's. libdbus keeps its
+// process-wide state (made when SDL looks for the session bus, by way of the
+// X display when no bus address is set) until dbus_shutdown(), which SDL
+// leaves to the application and which is unsafe while any other library in
+// the process may still use dbus: the state stays until exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
     installFaultHandlers();
     // Messages quote what came from outside (arguments, script lines, file
