@@ -25,11 +25,9 @@
 #include "host/desktop/GameGlobals.h"
 #include "host/desktop/GameStart.h"
 #include "host/desktop/Monkey.h"
-#include "host/desktop/PrintableText.h"
 #include "host/desktop/SceneQueries.h"
 #include "host/desktop/SessionSetup.h"
 #include "host/desktop/ScriptSource.h"
-#include "host/desktop/StopSignals.h"
 #include "host/desktop/TextFormat.h"
 
 using eng::Director;

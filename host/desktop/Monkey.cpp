@@ -28,9 +28,9 @@
 #include "game/shell/RedirectView.h"
 #include "game/toolkit/HintAnimation.h"
 #include "game/toolkit/HostBridge.h"
+#include "host/desktop/FaultReport.h"
 #include "host/desktop/RecordingHost.h"
 #include "host/desktop/SceneQueries.h"
-#include "host/desktop/StopSignals.h"
 #include "host/desktop/TextFormat.h"
 
 using eng::Director;
@@ -219,8 +219,8 @@ std::optional<int> Monkey::watchOverChild(long long total, uint32_t seed) {
 
 // --- The run ---------------------------------------------------------------
 
-void Monkey::watchStart(const std::function<void()>& start) {
-    Watchdog dog(plan.startLimitSeconds, "the start");
+void Monkey::watchStart(const std::function<void()>& start, int limitSeconds) {
+    Watchdog dog(limitSeconds, "the start");
     watchdog = &dog;
     struct Unwatch {
         ~Unwatch() { watchdog = nullptr; }

@@ -34,8 +34,6 @@ public:
         std::optional<int> level;
         // Each event printed on `out` as it is played.
         bool trace = false;
-        // A start running this long (real seconds) is a hang.
-        int startLimitSeconds = kStartLimitSeconds;
     };
 
     // The game must be running (its first scene shown); `host` gets the
@@ -46,8 +44,8 @@ public:
     Monkey& operator=(const Monkey&) = delete;
 
     // Starts the game with `start`, watched as the frames are: a start that
-    // runs over its limit ends the process with the hang's line.
-    void watchStart(const std::function<void()>& start);
+    // runs over `limitSeconds` of real time ends the process with the hang's line.
+    void watchStart(const std::function<void()>& start, int limitSeconds = kStartLimitSeconds);
     // Plays every event; 0 when the game took all of them, otherwise the
     // fault is reported and the status is not 0.
     int play();

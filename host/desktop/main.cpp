@@ -8,7 +8,7 @@
 #include "host/desktop/FaultReport.h"
 #include "host/desktop/HeadlessRunner.h"
 #include "host/desktop/LaunchOptions.h"
-#include "host/desktop/PrintableText.h"
+#include "host/desktop/TextFormat.h"
 #include "host/desktop/WindowHost.h"
 
 namespace {

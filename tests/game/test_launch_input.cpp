@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host/desktop/LaunchOptions.h"
-#include "host/desktop/PrintableText.h"
+#include "host/desktop/TextFormat.h"
 #include "host/desktop/ScriptSource.h"
 #include "host/desktop/TempFolder.h"
 #include "tests/support/TestFolder.h"

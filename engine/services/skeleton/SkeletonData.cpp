@@ -18,7 +18,7 @@ namespace {
 // animation's bones) can have as many members as it has bones, and a map
 // keeping file order finds each member by a linear search. Only the
 // animations' order matters, and a second, light reading notes it
-// (parseSkeleton).
+// (animationsInFileOrder).
 using Json = nlohmann::json;
 
 struct FormatError : std::runtime_error {
@@ -315,13 +315,11 @@ private:
     std::unordered_set<std::string> seen;
 };
 
-// The JSON, and the names of its animations in file order.
-Json parseSkeleton(const std::string& text, std::vector<std::string>& animationOrder) {
-    Json root = Json::parse(text);
+// The names of the animations of a sound JSON text, in file order.
+std::vector<std::string> animationsInFileOrder(const std::string& text) {
     AnimationOrder order;
     Json::sax_parse(text, &order);
-    animationOrder = std::move(order.names);
-    return root;
+    return std::move(order.names);
 }
 
 std::shared_ptr<SkeletonData> loadOrThrow(const std::string& jsonPath, const std::string& atlasPath, float scale) {
@@ -336,9 +334,8 @@ std::shared_ptr<SkeletonData> loadOrThrow(const std::string& jsonPath, const std
     std::optional<std::string> jsonText = files.readFile(jsonPath);
     if (!jsonText) fail(jsonPath, "cannot read the file");
     Json root;
-    std::vector<std::string> animationOrder;
     try {
-        root = parseSkeleton(*jsonText, animationOrder);
+        root = Json::parse(*jsonText);
     } catch (const Json::exception& parseError) {
         fail(jsonPath, std::string("malformed JSON: ") + parseError.what());
     }
@@ -346,7 +343,7 @@ std::shared_ptr<SkeletonData> loadOrThrow(const std::string& jsonPath, const std
     auto data = std::make_shared<SkeletonData>();
     for (const std::string& page : atlas.pages()) data->pageTextures.push_back(pageTexture(page, atlasPath));
     try {
-        SkeletonReader(*data, atlas, scale).read(root, animationOrder);
+        SkeletonReader(*data, atlas, scale).read(root, animationsInFileOrder(*jsonText));
     } catch (const FormatError& formatError) {
         fail(jsonPath, formatError.what());
     } catch (const Json::exception& jsonError) {
