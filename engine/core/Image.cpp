@@ -154,25 +154,23 @@ std::string replaceFile(const std::string& path, const std::string& bytes) {
     return problem;
 }
 
-bool savePngAs(const Image& image, const std::string& path, Uint32 fileFormat, std::string* problem) {
-    std::string why;
-    std::string bytes;
-    SDL_Surface* source =
-        image.empty() ? nullptr
-                      : SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+// The PNG of the image written to `path`; the problem, empty when written.
+std::string writePng(const Image& image, const std::string& path, Uint32 fileFormat) {
+    if (image.empty()) return "no pixels to write";
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                             image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* converted = source ? SDL_ConvertSurfaceFormat(source, fileFormat, 0) : nullptr;
     SDL_FreeSurface(source);
-    if (image.empty()) {
-        why = "no pixels to write";
-    } else if (!converted) {
-        why = std::string("cannot convert the pixels: ") + SDL_GetError();
-    } else if (!encodePng(converted, bytes)) {
-        why = std::string("cannot encode the picture: ") + IMG_GetError();
-    } else {
-        why = replaceFile(path, bytes);
-    }
+    if (!converted) return std::string("cannot convert the pixels: ") + SDL_GetError();
+    std::string bytes;
+    const bool encoded = encodePng(converted, bytes);
     SDL_FreeSurface(converted);
+    if (!encoded) return std::string("cannot encode the picture: ") + IMG_GetError();
+    return replaceFile(path, bytes);
+}
+
+bool savePngAs(const Image& image, const std::string& path, Uint32 fileFormat, std::string* problem) {
+    const std::string why = writePng(image, path, fileFormat);
     if (why.empty()) return true;
     log("cannot save %s: %s", path.c_str(), why.c_str());
     if (problem) *problem = why;
