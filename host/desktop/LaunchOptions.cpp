@@ -93,7 +93,8 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
         }
         o.carried.active = true;
         if (!parseCarried(value, o.carried))
-            return "--resume wants LINE,FAILURES,FRAMES,MICROSECONDS (it is written by restart)";
+            return "--resume wants LINE,FAILURES,FRAMES,MICROSECONDS as restart writes them: whole numbers from 0, "
+                   "the first two up to 2147483647, the others up to 10^15 (got \"" + value + "\")";
         return {};
     }
     if (name == "--size" || name == "--seed" || name == "--store" || name == "--assets" || name == "--level" ||
