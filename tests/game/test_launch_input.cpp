@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "host/desktop/LaunchOptions.h"
-#include "host/desktop/TextFormat.h"
 #include "host/desktop/ScriptSource.h"
 #include "host/desktop/TempFolder.h"
+#include "host/desktop/TextFormat.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
