@@ -11,7 +11,7 @@ build=${1:?usage: fuzz/run.sh BUILD_FOLDER [SECONDS_PER_TARGET [TARGET...]]}
 seconds=${2:-10}
 shift $(( $# < 2 ? $# : 2 ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(particles skeleton store image script options)
+[ ${#targets[@]} -gt 0 ] || targets=(particles skeleton skeleton_large store image script options)
 
 # Leaks are checked too; a slow input (a hang) counts as a crash.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

@@ -2,8 +2,11 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -72,25 +75,109 @@ std::string pngLayoutProblem(const std::string& bytes) {
     }
 }
 
-bool savePngAs(const Image& image, const std::string& path, Uint32 fileFormat) {
-    if (image.empty()) return false;
+// An SDL stream into memory: the PNG is made there, so that every step of
+// writing the file is ours to check (the encoder does not check its writes).
+struct MemoryStream {
+    std::string bytes;
+    size_t at = 0;
+
+    static MemoryStream& of(SDL_RWops* rw) { return *static_cast<MemoryStream*>(rw->hidden.unknown.data1); }
+    static Sint64 size(SDL_RWops* rw) { return static_cast<Sint64>(of(rw).bytes.size()); }
+    static Sint64 seek(SDL_RWops* rw, Sint64 offset, int whence) {
+        MemoryStream& m = of(rw);
+        Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(m.at) : Sint64(m.bytes.size());
+        if (base + offset < 0) return SDL_SetError("seek before the start");
+        m.at = static_cast<size_t>(base + offset);
+        return static_cast<Sint64>(m.at);
+    }
+    static size_t read(SDL_RWops*, void*, size_t, size_t) { return 0; }
+    static size_t write(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+        MemoryStream& m = of(rw);
+        const size_t length = size * count;
+        if (m.bytes.size() < m.at + length) m.bytes.resize(m.at + length);
+        std::memcpy(m.bytes.data() + m.at, data, length);
+        m.at += length;
+        return count;
+    }
+    static int close(SDL_RWops* rw) {
+        SDL_FreeRW(rw);
+        return 0;
+    }
+};
+
+bool encodePng(SDL_Surface* surface, std::string& bytes) {
+    MemoryStream memory;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &memory;
+    rw->size = MemoryStream::size;
+    rw->seek = MemoryStream::seek;
+    rw->read = MemoryStream::read;
+    rw->write = MemoryStream::write;
+    rw->close = MemoryStream::close;
+    bool ok = IMG_SavePNG_RW(surface, rw, 1) == 0;
+    bytes = std::move(memory.bytes);
+    return ok && !bytes.empty();
+}
+
+std::string systemProblem(const char* doing, const std::string& path) {
+    return std::string(doing) + " " + path + ": " + std::strerror(errno);
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        done += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+// Writes a file of its own beside `path`, syncs it and renames it over
+// `path`, so that a reader or a crash sees the old picture or the new one.
+// Only a regular file is ever replaced: never a folder, a pipe, a device,
+// nor a link (which could name any of them). Returns the problem, empty
+// when the file is written.
+std::string replaceFile(const std::string& path, const std::string& bytes) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return "will not replace " + path + ": it is not a regular file";
+    std::string temporary = path + ".XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return systemProblem("cannot create a file beside", path);
+    std::string problem;
+    if (::fchmod(fd, 0644) != 0 || !writeAll(fd, bytes)) problem = systemProblem("cannot write", path);
+    else if (::fsync(fd) != 0) problem = systemProblem("cannot sync", path);
+    if (::close(fd) != 0 && problem.empty()) problem = systemProblem("cannot close", path);
+    if (problem.empty() && ::rename(temporary.c_str(), path.c_str()) != 0)
+        problem = systemProblem("cannot rename over", path);
+    if (!problem.empty()) ::unlink(temporary.c_str());
+    return problem;
+}
+
+// The PNG of the image written to `path`; the problem, empty when written.
+std::string writePng(const Image& image, const std::string& path, Uint32 fileFormat) {
+    if (image.empty()) return "no pixels to write";
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
                                                              image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* converted = source ? SDL_ConvertSurfaceFormat(source, fileFormat, 0) : nullptr;
     SDL_FreeSurface(source);
-    if (!converted) {
-        log("cannot convert pixels for %s: %s", path.c_str(), SDL_GetError());
-        return false;
-    }
-    std::string temporary = path + ".tmp";
-    bool ok = IMG_SavePNG(converted, temporary.c_str()) == 0;
+    if (!converted) return std::string("cannot convert the pixels: ") + SDL_GetError();
+    std::string bytes;
+    const bool encoded = encodePng(converted, bytes);
     SDL_FreeSurface(converted);
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        log("cannot write %s: %s", path.c_str(), IMG_GetError());
-        std::remove(temporary.c_str());
-    }
-    return ok;
+    if (!encoded) return std::string("cannot encode the picture: ") + IMG_GetError();
+    return replaceFile(path, bytes);
+}
+
+bool savePngAs(const Image& image, const std::string& path, Uint32 fileFormat, std::string* problem) {
+    const std::string why = writePng(image, path, fileFormat);
+    if (why.empty()) return true;
+    log("cannot save %s: %s", path.c_str(), why.c_str());
+    if (problem) *problem = why;
+    return false;
 }
 
 }  // namespace
@@ -166,8 +253,12 @@ void Image::premultiplyAlpha() {
     }
 }
 
-bool Image::savePngWithoutAlpha(const std::string& path) const { return savePngAs(*this, path, SDL_PIXELFORMAT_RGB24); }
+bool Image::savePngWithoutAlpha(const std::string& path, std::string* problem) const {
+    return savePngAs(*this, path, SDL_PIXELFORMAT_RGB24, problem);
+}
 
-bool Image::savePng(const std::string& path) const { return savePngAs(*this, path, SDL_PIXELFORMAT_RGBA32); }
+bool Image::savePng(const std::string& path, std::string* problem) const {
+    return savePngAs(*this, path, SDL_PIXELFORMAT_RGBA32, problem);
+}
 
 }  // namespace eng

@@ -39,11 +39,14 @@ struct Image {
     // what a blend that reads the source colour (an erasing stamp) needs.
     void premultiplyAlpha();
 
-    // Writes an opaque PNG (the alpha channel dropped) through a temporary
-    // file renamed over `path`, so a crash never leaves half a picture.
-    bool savePngWithoutAlpha(const std::string& path) const;
+    // Writes an opaque PNG (the alpha channel dropped) through a file of its
+    // own renamed over `path`, so a crash never leaves half a picture. A
+    // failed write (a full disk) is false, as is anything but a regular file
+    // at `path` (a folder, a pipe, a device, a link), which stays; the reason
+    // goes to `problem` when given, and to the log.
+    bool savePngWithoutAlpha(const std::string& path, std::string* problem = nullptr) const;
     // Writes a PNG with its alpha channel, the same way.
-    bool savePng(const std::string& path) const;
+    bool savePng(const std::string& path, std::string* problem = nullptr) const;
 };
 
 }  // namespace eng

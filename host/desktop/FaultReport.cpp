@@ -1,10 +1,16 @@
 #include "host/desktop/FaultReport.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
+#include <system_error>
+#include <thread>
 
 #include "host/desktop/SignalSafeWrite.h"
 
@@ -49,3 +55,86 @@ void installFaultHandlers() {
 }
 
 void setFaultLine(int line) { currentLine = line; }
+
+namespace stop_signals {
+namespace {
+
+std::recursive_mutex guard;  // held from a signal to the end of the process
+std::string folderToRemove;
+pid_t passOnChild = 0;
+std::atomic<int> lastPassedOn{0};
+bool tookOver = false;
+sigset_t taken;
+
+void removeFolder() {
+    if (folderToRemove.empty()) return;
+    // The game may be writing into it meanwhile (the store, a picture).
+    std::error_code code;
+    for (int attempt = 0; attempt < 3 && std::filesystem::exists(folderToRemove, code); ++attempt)
+        std::filesystem::remove_all(folderToRemove, code);
+}
+
+[[noreturn]] void dieOf(int signal) {
+    ::signal(signal, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);
+}
+
+void waitForSignals() {
+    for (;;) {
+        int signal = 0;
+        if (sigwait(&taken, &signal) != 0) continue;
+        std::unique_lock lock(guard);
+        if (passOnChild > 0) {
+            lastPassedOn = signal;
+            ::kill(passOnChild, signal);
+            continue;
+        }
+        removeFolder();
+        writeTextSignalSafe(STDERR_FILENO, "cradle: stopped by signal ");
+        writeNumberSignalSafe(STDERR_FILENO, signal);
+        writeTextSignalSafe(STDERR_FILENO, "\n");
+        dieOf(signal);
+    }
+}
+
+void startWaiting() { std::thread(waitForSignals).detach(); }
+
+}  // namespace
+
+void takeOver() {
+    sigemptyset(&taken);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        sigaddset(&taken, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &taken, nullptr);
+    tookOver = true;
+    startWaiting();
+}
+
+void takeOverInChild() {
+    passOnChild = 0;
+    if (tookOver) startWaiting();
+}
+
+void passOnTo(pid_t child) {
+    std::lock_guard lock(guard);
+    passOnChild = child;
+}
+
+int passedOn() { return lastPassedOn; }
+
+void removeOnStop(const std::string& folder) {
+    std::lock_guard lock(guard);
+    folderToRemove = folder;
+}
+
+std::unique_lock<std::recursive_mutex> holdOff() { return std::unique_lock(guard); }
+
+}  // namespace stop_signals

@@ -72,9 +72,15 @@ int HeadlessRunner::run() {
     startedAt = std::chrono::steady_clock::now() - std::chrono::microseconds(options.carried.micros);
     failures = options.carried.failures;
     framesPlayed = options.carried.frames;
-    // Taken over first, so that it goes at the end whatever happens.
-    if (!options.carried.tempFolder.empty() && !temp.adopt(options.carried.tempFolder))
-        err << "cradle: " << options.carried.tempFolder << " is not a folder the runner made; using a fresh one\n";
+    {
+        // Taken over first, so that it goes at the end whatever happens, a
+        // signal included.
+        auto hold = stop_signals::holdOff();
+        stop_signals::takeOver();
+        if (!options.carried.tempFolder.empty() && !temp.adopt(options.carried.tempFolder))
+            err << "cradle: " << options.carried.tempFolder << " is not a folder the runner made; using a fresh one\n";
+        stop_signals::removeOnStop(temp.folder());
+    }
 
     if (options.monkeyEvents > 0) return runMonkey();
 
@@ -133,7 +139,7 @@ int HeadlessRunner::runMonkey() {
     Monkey monkey({options.monkeyEvents, options.seed, options.level, options.monkeyTrace}, &host, out, err);
     int status = 0;
     try {
-        startGame();
+        monkey.watchStart([this] { startGame(); });
         status = monkey.play();
     } catch (...) {
         // Only the start can throw here: the monkey catches its own.
@@ -159,9 +165,13 @@ int HeadlessRunner::runMonkey() {
 
 bool HeadlessRunner::prepareFolders() {
     std::string problem;
-    if (temp.folder().empty() && !temp.create(problem)) {
-        err << "cradle: " << problem << '\n';
-        return false;
+    if (temp.folder().empty()) {
+        auto hold = stop_signals::holdOff();
+        if (!temp.create(problem)) {
+            err << "cradle: " << problem << '\n';
+            return false;
+        }
+        stop_signals::removeOnStop(temp.folder());
     }
     storePath = options.storeFile.empty() ? temp.folder() + "/store.json" : absolutePath(options.storeFile);
     // The store a recorded session started with; after a restart the store
@@ -253,7 +263,7 @@ int HeadlessRunner::playStream(ScriptSource& source) {
     // A line too long to be a command ends the stream.
     if (!source.error().empty()) {
         err << "cradle: " << source.error() << '\n' << std::flush;
-        if (options.ack) out << "error " << source.error() << '\n' << std::flush;
+        if (options.ack) out << "error " << printable(source.error()) << '\n' << std::flush;
         return finish(2);
     }
     return finish(0);
@@ -261,7 +271,7 @@ int HeadlessRunner::playStream(ScriptSource& source) {
 
 void HeadlessRunner::reportBadLine(int line, const std::string& problem) {
     err << "cradle: " << scriptName << " line " << line << ": " << problem << '\n' << std::flush;
-    if (options.ack) out << "error line " << line << ": " << problem << '\n' << std::flush;
+    if (options.ack) out << "error line " << line << ": " << printable(problem) << '\n' << std::flush;
 }
 
 HeadlessRunner::Outcome HeadlessRunner::runCommand(const ScriptCommand& command) {
@@ -292,7 +302,7 @@ HeadlessRunner::Outcome HeadlessRunner::runCommand(const ScriptCommand& command)
         ++failures;
         std::string message = "line " + std::to_string(command.line) + ": " + command.source + " failed: " + failure;
         err << "cradle: " << scriptName << ' ' << message << '\n';
-        if (options.ack) out << "fail " << message << '\n';
+        if (options.ack) out << "fail " << printable(message) << '\n';
         outcome = Outcome::CheckFailed;
     } else if (options.ack) {
         out << "ok\n";
@@ -514,8 +524,8 @@ void HeadlessRunner::saveScreenshot(const std::string& file) {
     auto& device = eng::RenderDevice::instance();
     std::string problem;
     if (!device.ensureOpen(&problem)) throw std::runtime_error("no drawing device: " + problem);
-    if (!device.getRenderer()->saveScreenshot(absolutePath(file)))
-        throw std::runtime_error("cannot write " + file);
+    if (!device.getRenderer()->saveScreenshot(absolutePath(file), &problem))
+        throw std::runtime_error("cannot save the screenshot: " + problem);
 }
 
 // --- Checks ---------------------------------------------------------------

@@ -20,6 +20,13 @@ bool parseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+// The frames and real time a restarted run can have behind it: far beyond
+// any run (about 500,000 years of frames, 31 years of microseconds), and
+// far enough within long long that adding to them, or turning the time into
+// nanoseconds, cannot overflow.
+constexpr long long kLargestCarriedFrames = 1'000'000'000'000'000LL;
+constexpr long long kLargestCarriedMicros = 1'000'000'000'000'000LL;
+
 // "LINE,FAILURES,FRAMES,MICROSECONDS", four whole numbers from 0, the first
 // two within int: what restart writes, and nothing else.
 bool parseCarried(const std::string& text, LaunchOptions::Carried& carried) {
@@ -34,7 +41,9 @@ bool parseCarried(const std::string& text, LaunchOptions::Carried& carried) {
         rest.remove_prefix(std::min(rest.size(), comma + 1));
     }
     constexpr long long intMax = std::numeric_limits<int>::max();
-    if (parts[0] > intMax || parts[1] > intMax) return false;
+    if (parts[0] > intMax || parts[1] > intMax || parts[2] > kLargestCarriedFrames ||
+        parts[3] > kLargestCarriedMicros)
+        return false;
     carried.afterLine = static_cast<int>(parts[0]);
     carried.failures = static_cast<int>(parts[1]);
     carried.frames = parts[2];
@@ -86,7 +95,8 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
         }
         o.carried.active = true;
         if (!parseCarried(value, o.carried))
-            return "--resume wants LINE,FAILURES,FRAMES,MICROSECONDS (it is written by restart)";
+            return "--resume wants LINE,FAILURES,FRAMES,MICROSECONDS as restart writes them: whole numbers from 0, "
+                   "the first two up to 2147483647, the others up to 10^15 (got \"" + value + "\")";
         return {};
     }
     if (name == "--size" || name == "--seed" || name == "--store" || name == "--assets" || name == "--level" ||

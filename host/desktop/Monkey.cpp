@@ -28,6 +28,7 @@
 #include "game/shell/RedirectView.h"
 #include "game/toolkit/HintAnimation.h"
 #include "game/toolkit/HostBridge.h"
+#include "host/desktop/FaultReport.h"
 #include "host/desktop/RecordingHost.h"
 #include "host/desktop/SceneQueries.h"
 #include "host/desktop/TextFormat.h"
@@ -72,10 +73,9 @@ void writeNumber(unsigned long long value) {
     writeText(text);
 }
 
-// Only write(2), so that it is safe anywhere.
-void writeCrashLine() {
-    report->written = 1;
-    writeText("crashed at event ");
+// "LEAD N of M using seed S"; only write(2), so that it is safe anywhere.
+void writeEventLine(const char* lead) {
+    writeText(lead);
     writeNumber(static_cast<unsigned long long>(report->event));
     writeText(" of ");
     writeNumber(static_cast<unsigned long long>(report->total));
@@ -84,18 +84,17 @@ void writeCrashLine() {
     writeText("\n");
 }
 
-pid_t watchedChild = 0;
-
-// The parent passes an interrupt or a time-out on to the game.
-extern "C" void passOn(int signal) {
-    if (watchedChild > 0) ::kill(watchedChild, signal);
+void writeCrashLine() {
+    report->written = 1;
+    writeEventLine("crashed at event ");
 }
 
 // --- The watchdog: a frame that does not end ------------------------------
 
 class Watchdog {
 public:
-    explicit Watchdog(double limitSeconds) : limit(limitSeconds), thread([this] { watch(); }) {}
+    // `what` names what is timed in the hang's line: "a frame", "the start".
+    Watchdog(double limitSeconds, const char* what) : limit(limitSeconds), what(what), thread([this] { watch(); }) {}
     ~Watchdog() {
         {
             std::lock_guard lock(mutex);
@@ -123,7 +122,11 @@ private:
         while (!wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping; })) {
             long long since = busySince.load(std::memory_order_relaxed);
             if (since != 0 && static_cast<double>(now() - since) / 1e9 > limit) {
-                writeText("cradle: monkey: a frame has run for over 5 s: the game hangs\n");
+                writeText("cradle: monkey: ");
+                writeText(what);
+                writeText(" has run for over ");
+                writeNumber(static_cast<unsigned long long>(limit));
+                writeText(" s: the game hangs\n");
                 writeCrashLine();
                 ::_exit(3);
             }
@@ -131,6 +134,7 @@ private:
     }
 
     double limit;
+    const char* what;
     double longest = 0;
     std::atomic<long long> busySince{0};
     std::mutex mutex;
@@ -188,15 +192,21 @@ std::optional<int> Monkey::watchOverChild(long long total, uint32_t seed) {
         // The game ends with its watcher (a time-out of the test runner).
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(2);
+        stop_signals::takeOverInChild();
         return std::nullopt;
     }
-    watchedChild = child;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, passOn);
+    // An interrupt or a time-out is passed on to the game.
+    stop_signals::passOnTo(child);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    stop_signals::passOnTo(0);
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (code != 0 && !report->written) {
+    const int stoppedBy = stop_signals::passedOn();
+    if (WIFSIGNALED(status) && WTERMSIG(status) == stoppedBy) {
+        // Stopped from outside: where it was, but not as a crash.
+        writeEventLine("cradle: monkey: stopped at event ");
+    } else if (code != 0 && !report->written) {
         if (WIFSIGNALED(status)) {
             writeText("cradle: monkey: the game was ended by signal ");
             writeNumber(static_cast<unsigned long long>(WTERMSIG(status)));
@@ -209,8 +219,18 @@ std::optional<int> Monkey::watchOverChild(long long total, uint32_t seed) {
 
 // --- The run ---------------------------------------------------------------
 
+void Monkey::watchStart(const std::function<void()>& start, int limitSeconds) {
+    Watchdog dog(limitSeconds, "the start");
+    watchdog = &dog;
+    struct Unwatch {
+        ~Unwatch() { watchdog = nullptr; }
+    } unwatch;
+    Busy busy;
+    start();
+}
+
 int Monkey::play() {
-    Watchdog dog(kFrameLimitSeconds);
+    Watchdog dog(kFrameLimitSeconds, "a frame");
     watchdog = &dog;
     int status = 0;
     try {

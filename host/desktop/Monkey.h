@@ -43,6 +43,9 @@ public:
     Monkey(const Monkey&) = delete;
     Monkey& operator=(const Monkey&) = delete;
 
+    // Starts the game with `start`, watched as the frames are: a start that
+    // runs over `limitSeconds` of real time ends the process with the hang's line.
+    void watchStart(const std::function<void()>& start, int limitSeconds = kStartLimitSeconds);
     // Plays every event; 0 when the game took all of them, otherwise the
     // fault is reported and the status is not 0.
     int play();
@@ -75,6 +78,9 @@ public:
     static constexpr float kStuckSeconds = 120.0f;
     // A frame running this long (real seconds) is a hang.
     static constexpr double kFrameLimitSeconds = 5.0;
+    // The start builds the first screen and loads what it shows, once; the
+    // generous limit still catches a load that never ends.
+    static constexpr int kStartLimitSeconds = 30;
 
 private:
     using Phase = eng::EventDispatcher::TouchPhase;

@@ -434,10 +434,11 @@ void WindowHost::drawFrame() {
 void WindowHost::saveShownFrame(const std::string& path) {
     eng::SdlRenderer* renderer = eng::RenderDevice::instance().getRenderer();
     eng::Image shown;
-    if (renderer->readPixels(shown.rgba, shown.width, shown.height) && shown.savePngWithoutAlpha(path)) {
+    std::string problem = "cannot read the drawn pixels";
+    if (renderer->readPixels(shown.rgba, shown.width, shown.height) && shown.savePngWithoutAlpha(path, &problem)) {
         out << "screenshot: " << path << '\n' << std::flush;
     } else {
-        err << "cradle: cannot save the screenshot " << path << '\n';
+        err << "cradle: cannot save the screenshot " << path << ": " << problem << '\n';
     }
 }
 

@@ -8,6 +8,7 @@
 #include "host/desktop/FaultReport.h"
 #include "host/desktop/HeadlessRunner.h"
 #include "host/desktop/LaunchOptions.h"
+#include "host/desktop/TextFormat.h"
 #include "host/desktop/WindowHost.h"
 
 namespace {
@@ -22,13 +23,26 @@ std::string binaryFolder(const char* argv0) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Leaks LeakSanitizer is told are not the game's. libdbus keeps its
+// process-wide state (made when SDL looks for the session bus, by way of the
+// X display when no bus address is set) until dbus_shutdown(), which SDL
+// leaves to the application and which is unsafe while any other library in
+// the process may still use dbus: the state stays until exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
     installFaultHandlers();
+    // Messages quote what came from outside (arguments, script lines, file
+    // names, stored values): never a terminal escape.
+    PrintableBuffer printableErrors(std::cerr.rdbuf());
+    std::ostream errors(&printableErrors);
     std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "cradle";
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     ParsedOptions parsed = parseLaunchOptions(arguments);
     if (!parsed.error.empty()) {
-        std::cerr << program << ": " << parsed.error << "\n(" << program << " --help lists the options)\n";
+        errors << program << ": " << parsed.error << "\n(" << program << " --help lists the options)\n";
         return 2;
     }
     if (parsed.options.version) {
@@ -42,9 +56,9 @@ int main(int argc, char** argv) {
     }
     std::string folder = binaryFolder(argc > 0 ? argv[0] : "cradle");
     if (!parsed.options.headless) {
-        WindowHost window(parsed.options, folder, std::cout, std::cerr);
+        WindowHost window(parsed.options, folder, std::cout, errors);
         return window.run();
     }
-    HeadlessRunner runner(parsed.options, folder, std::cout, std::cerr);
+    HeadlessRunner runner(parsed.options, folder, std::cout, errors);
     return runner.run();
 }

@@ -66,6 +66,14 @@ case_bad_arguments() {
     done
     play < <(printf 'tap 1\n')
     expect_err "usage: tap X Y"
+    # What a message quotes reaches the terminal as text, never as an escape.
+    play < <(printf 'echo x\n\033]0;owned\007\033[2J 1\n')
+    expect_status 2
+    expect_err 'unknown command "\x1b]0;owned\x07\x1b[2J"'
+    LC_ALL=C grep -q "$(printf '\033')" "$work/err" && fail "stderr holds a terminal escape"
+    "$cradle" --size "$(printf '\033[31mred')" >"$work/out" 2>"$work/err"
+    LC_ALL=C grep -q "$(printf '\033')" "$work/err" && fail "stderr holds a terminal escape"
+    expect_err '(got "\x1b[31mred")'
 }
 
 case_ack() {
@@ -193,6 +201,12 @@ expect scene LevelScreen
 expect global WhichLevel 1
 EOF
     expect_status 0
+    # From 10 on the router starts over at level 1, as after level 9.
+    play --level 10 <<'EOF'
+expect scene Mommy_Eating
+expect global WhichLevel 1
+EOF
+    expect_status 0
 }
 
 case_screenshot_and_dump() {
@@ -206,6 +220,29 @@ EOF
     [ "$(od -An -j16 -N8 -tu1 "$work/title.png" | tr -s ' ')" = " 0 0 2 128 0 0 1 104" ] ||
         fail "the screenshot is not 640 x 360"
     grep -q '^{"class":"Scene",.*"children":\[{"class":"MainScreen",' "$work/out" || fail "dump lacks the title layer"
+}
+
+# A screenshot that cannot be written whole is an engine fault (status 2),
+# and only a regular file is ever replaced: a pipe or a link to a device
+# stays as it was. A file size limit stands in for a full disk.
+case_screenshot_failures() {
+    mkfifo "$work/pipe.png"
+    ln -s /dev/full "$work/device.png"
+    local name
+    for name in pipe.png device.png full.png; do
+        if [ "$name" = full.png ]; then
+            (ulimit -f 8 && trap '' XFSZ && play < <(printf 'screenshot %s\n' "$work/$name") && exit "$status")
+            status=$?
+        else
+            play < <(printf 'screenshot %s\n' "$work/$name")
+        fi
+        expect_status 2
+        expect_err "cannot save the screenshot: "
+    done
+    [ -p "$work/pipe.png" ] || fail "the pipe was replaced"
+    [ "$(readlink "$work/device.png")" = /dev/full ] || fail "the link was replaced"
+    [ ! -e "$work/full.png" ] || fail "a cut-off screenshot was left"
+    [ -z "$(find "$work" -name '*.png.*')" ] || fail "a partial file was left: $(find "$work" -name '*.png.*')"
 }
 
 case_foreign_temp_folder() {
@@ -243,6 +280,61 @@ case_monkey() {
     [ "$(grep -o '^event [0-9]*:' "$work/out" | uniq | wc -l)" -eq 300 ] || fail "not 300 events traced"
     cmp -s "$work/out1" "$work/out2" || fail "the same seed played another run"
     [ -z "$(ls -A "$work/tmp")" ] || fail "a temporary folder was left: $(ls -A "$work/tmp")"
+}
+
+# SIGTERM and SIGINT end a run at any moment, once the drawing device is
+# open too, die of that signal and leave no temporary folder behind.
+case_stop_signals() {
+    # Job control: a background job of a script would otherwise start with
+    # SIGINT ignored, and an ignored signal stays ignored.
+    set -m
+    mkdir "$work/tmp"
+    printf 'screenshot %s\necho drawing\nframes 1000000000\n' "$work/shot.png" >"$work/long.script"
+    mkfifo "$work/lines"
+    local signal moment started pid
+    for signal in TERM INT; do
+        for moment in start drawing stdin monkey; do
+            rm -f "$work/out" "$work/err"
+            case $moment in
+            start | drawing)
+                TMPDIR="$work/tmp" "$cradle" --headless --script "$work/long.script" >"$work/out" 2>"$work/err" &
+                ;;
+            stdin)
+                TMPDIR="$work/tmp" "$cradle" --headless --script - <"$work/lines" >"$work/out" 2>"$work/err" &
+                # Held open: the game waits for the next line.
+                exec {writer}>"$work/lines"
+                printf 'screenshot %s\necho drawing\n' "$work/shot.png" >&"$writer"
+                ;;
+            monkey)
+                TMPDIR="$work/tmp" "$cradle" --headless --monkey 1000000000000 >"$work/out" 2>"$work/err" &
+                ;;
+            esac
+            pid=$!
+            case $moment in
+            start) sleep 0.2 ;;
+            monkey) sleep 3 ;;
+            *)
+                for _ in $(seq 600); do
+                    grep -qx drawing "$work/out" 2>/dev/null && break
+                    sleep 0.1
+                done
+                grep -qx drawing "$work/out" || fail "$moment: the screenshot was not reached"
+                ;;
+            esac
+            kill -"$signal" "$pid"
+            started=$SECONDS
+            while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - started)) -lt 30 ]; do sleep 0.1; done
+            if kill -0 "$pid" 2>/dev/null; then
+                kill -KILL "$pid"
+                fail "SIG$signal at $moment: still running 30 s later"
+            fi
+            wait "$pid"
+            status=$?
+            [ "$moment" = stdin ] && exec {writer}>&-
+            expect_status $((128 + $(kill -l "$signal")))
+            [ -z "$(ls -A "$work/tmp")" ] || fail "SIG$signal at $moment left $(ls -A "$work/tmp")"
+        done
+    done
 }
 
 case_random_state() {

@@ -3,7 +3,12 @@
 // line, and nothing hangs or asks for gigabytes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +17,7 @@
 #include "engine/core/Texture2D.h"
 #include "engine/services/AssetProblems.h"
 #include "engine/services/Log.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestFolder.h"
 
 using namespace eng;
@@ -110,6 +116,59 @@ TEST_F(PictureTest, ALargePlaceholderKeepsItsSizeButFewPixels) {
     EXPECT_EQ(pixels.width, 1024);
     EXPECT_EQ(pixels.height, 300);
     EXPECT_FALSE(pixels.empty());
+}
+
+// A picture that cannot be written whole is a failure with its reason, and
+// only a regular file is ever replaced; whatever stood at the name stays.
+TEST_F(PictureTest, APictureIsWrittenWholeOverARegularFileOrNotAtAll) {
+    Image picture = Image::blank(64, 48);
+    picture.fill({200, 40, 40, 255});
+    files.write("kept.txt", "kept");
+    std::filesystem::create_directory(files / "folder.png");
+    ASSERT_EQ(::mkfifo((files / "pipe.png").c_str(), 0644), 0);
+    std::filesystem::create_symlink(files / "kept.txt", files / "link.png");
+    struct Case {
+        const char* name;
+        bool fullDisk;
+        const char* problem;  // empty: written
+    } cases[] = {
+        {"new.png", false, ""},
+        {"kept.txt", false, ""},  // a regular file is replaced
+        {"folder.png", false, "is not a regular file"},
+        {"pipe.png", false, "is not a regular file"},
+        {"link.png", false, "is not a regular file"},
+        {"missing/new.png", false, "No such file"},
+        {"full.png", true, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string problem;
+        bool written = false;
+        {
+            std::optional<FullDisk> full;
+            if (c.fullDisk) full.emplace();
+            written = picture.savePng(files / c.name, &problem);
+        }
+        EXPECT_EQ(written, *c.problem == 0) << problem;
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        if (written) {
+            Image back = Image::load(files / c.name);
+            EXPECT_EQ(back.width, 64);
+            EXPECT_EQ(back.at(3, 3), (Color4B{200, 40, 40, 255}));
+        } else {
+            EXPECT_EQ(Log::takeLines().size(), 1u);
+        }
+    }
+    // What was not replaced is as it was, and nothing was left beside it.
+    EXPECT_TRUE(std::filesystem::is_directory(files / "folder.png"));
+    EXPECT_TRUE(std::filesystem::is_fifo(files / "pipe.png"));
+    EXPECT_TRUE(std::filesystem::is_symlink(files / "link.png"));
+    EXPECT_FALSE(std::filesystem::exists(files / "full.png"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(files.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder.png", "kept.txt", "link.png", "new.png", "pipe.png"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/skeleton/SkeletonData.h"
 #include "engine/services/skeleton/SkeletonState.h"
+#include "tests/support/LargeSkeleton.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
@@ -119,6 +120,31 @@ TEST_F(SkeletonTest, PosesBonesAtKeysBetweenKeysAndPastTheEnds) {
         ASSERT_TRUE(state.setAnimation(1, c.animation, c.loop));
         state.update(c.time);
         expectNear(worldOf(state, "hand"), c.hand, std::string(c.animation) + " at " + std::to_string(c.time));
+    }
+}
+
+// Tens of thousands of bones, slots, regions and animated bones load whole,
+// in every shape of tree, each name found and the animations in file order
+// (the benchmark measures how fast: bench_skeleton_load.cpp).
+TEST_F(SkeletonTest, ALargeSkeletonLoadsWhole) {
+    using large_skeleton::Shape;
+    for (Shape::Tree tree : {Shape::Tree::Chain, Shape::Tree::Star, Shape::Tree::Spread}) {
+        Shape shape{20000, tree, 5000, 20000, 12, 2000, 2};
+        SCOPED_TRACE(static_cast<int>(tree));
+        std::string error;
+        auto data = SkeletonData::load(write("large.json", large_skeleton::json(shape)),
+                                       write("large.atlas", large_skeleton::atlas(shape)), 1, &error);
+        ASSERT_TRUE(data) << error;
+        ASSERT_EQ(data->bones.size(), 20000u);
+        for (int i = 1; i < shape.bones; i += 997) EXPECT_EQ(data->bones[size_t(i)].parent, large_skeleton::parentOf(shape, i));
+        ASSERT_EQ(data->slots.size(), 20000u);
+        EXPECT_EQ(data->slots[19999].bone, 19999);
+        EXPECT_EQ(data->slots[19999].region, 19999 % 5000);
+        ASSERT_EQ(data->animations.size(), 12u);
+        EXPECT_EQ(data->animations[2].name, "a2");  // not a10, as sorted names would have it
+        EXPECT_EQ(data->animations[11].bones.size(), 2000u);
+        SkeletonState state(data);
+        EXPECT_TRUE(state.setAnimation(0, "a11", true));
     }
 }
 

@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/desktop/LaunchOptions.h"
 #include "host/desktop/ScriptSource.h"
 #include "host/desktop/TempFolder.h"
+#include "host/desktop/TextFormat.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
@@ -30,6 +32,9 @@ TEST(LaunchInputTest, ResumeStateIsReadStrictly) {
         {"0,0,0,0", true},
         {"99999999999,0,0,0", false},  // beyond int
         {"3,2147483648,0,0", false},
+        {"0,0,0,9300000000000000", false},  // as nanoseconds beyond long long
+        {"0,0,9300000000000000000,0", false},
+        {"0,0,1000000000000000,1000000000000000", true},
         {"-1,0,0,0", false},
         {" 3,1,2,3", false},
         {"+3,1,2,3", false},
@@ -47,6 +52,33 @@ TEST(LaunchInputTest, ResumeStateIsReadStrictly) {
     EXPECT_EQ(parsed.options.carried.failures, 1);
     EXPECT_EQ(parsed.options.carried.frames, 9000000000LL);
     EXPECT_EQ(parsed.options.carried.micros, 5000);
+}
+
+// What a message quotes from outside reaches the terminal as text: control
+// characters (escapes among them) and bytes that are not UTF-8 as \xNN.
+TEST(LaunchInputTest, QuotedTextIsMadePrintable) {
+    struct Case {
+        std::string text, shown;
+    } cases[] = {
+        {"tap 1", "tap 1"},
+        {"\x1b]0;owned\x07\x1b[2J", "\\x1b]0;owned\\x07\\x1b[2J"},
+        {"line\nbreak\ttab\r", "line\nbreak\ttab\\x0d"},
+        {std::string("nul\0", 4) + "\x7f", "nul\\x00\\x7f"},
+        {"bébé 日 🍼", "bébé 日 🍼"},  // UTF-8 stays
+        {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},  // the one-byte escape of U+009B
+        {"\xff\xc3", "\\xff\\xc3"},  // not UTF-8; cut short at the end
+        {"\xc3(", "\\xc3("},
+        {"\xc0\xaf \xed\xa0\x80", "\\xc0\\xaf \\xed\\xa0\\x80"},  // overlong; a surrogate
+    };
+    for (const Case& c : cases) EXPECT_EQ(printable(c.text), c.shown) << c.text;
+    // Through the stream buffer a character may come in pieces.
+    std::stringbuf collected;
+    {
+        PrintableBuffer buffer(&collected);
+        std::ostream out(&buffer);
+        out << "\xe6" << std::flush << "\x97\xa5" << '\x1b' << "\xe6";
+    }
+    EXPECT_EQ(collected.str(), "\xe6\x97\xa5\\x1b\\xe6");
 }
 
 class ScriptInputTest : public ::testing::Test {

@@ -131,4 +131,18 @@ TEST_F(FaultTest, CrashesAndHangsEndTheProcessWithTheLine) {
     }
 }
 
+// Start-up is watched too: the first screen's load that never ends.
+TEST_F(FaultTest, AStartThatDoesNotEndIsAHang) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (std::optional<int> status = Monkey::watchOverChild(10, 7)) std::_Exit(*status);
+            std::ostringstream out;
+            Monkey monkey({10, 7, std::nullopt, false}, nullptr, out, std::cerr);
+            monkey.watchStart([] { std::this_thread::sleep_for(std::chrono::seconds(4)); }, 1);
+            std::_Exit(0);
+        },
+        failed, "the start has run for over 1 s: the game hangs\ncrashed at event 0 of 10 using seed 7");
+}
+
 }  // namespace

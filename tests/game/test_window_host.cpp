@@ -98,6 +98,15 @@ protected:
     fs::path cradle;
 };
 
+// With a display named and no session bus given, SDL finds the bus by way
+// of the display; what libdbus keeps of that until exit is not a leak of the
+// game, and the sanitizer build ends the session with status 0.
+TEST_F(WindowHostTest, ASessionEndsCleanlyWhereDbusIsReachedThroughTheDisplay) {
+    GameRun run = play("wait 0.2\nexpect-scene MainScreen\n", "",
+                       "-u DBUS_SESSION_BUS_ADDRESS DISPLAY=:9873 " + std::string(kOffscreen) + " " + dataHome());
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
 // Clicks are window pixels: on a 1920 x 1080 window the Play button lies at
 // other pixels than on a 1365 x 768 one, and a click at its design-unit
 // position misses it.

@@ -331,7 +331,7 @@ bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height
     return true;
 }
 
-bool SdlRenderer::saveScreenshot(const std::string& pngPath) {
+bool SdlRenderer::saveScreenshot(const std::string& pngPath, std::string* problem) {
     Director* director = Director::getInstance();
     Size frame = director->getFrameSize();
     int w = std::max(1, static_cast<int>(std::lround(frame.width)));
@@ -343,6 +343,7 @@ bool SdlRenderer::saveScreenshot(const std::string& pngPath) {
         screenshotHeight = h;
         if (!screenshotTarget) {
             log("cannot create a %dx%d screenshot target: %s", w, h, SDL_GetError());
+            if (problem) *problem = "cannot create a screenshot target of the frame size";
             return false;
         }
     }
@@ -352,7 +353,8 @@ bool SdlRenderer::saveScreenshot(const std::string& pngPath) {
     Image image;
     bool ok = readPixels(image.rgba, image.width, image.height);
     popTarget();
-    return ok && image.savePngWithoutAlpha(pngPath);
+    if (!ok && problem) *problem = "cannot read the drawn pixels";
+    return ok && image.savePngWithoutAlpha(pngPath, problem);
 }
 
 }  // namespace eng

@@ -77,8 +77,9 @@ public:
     // call it before endFrame(): presenting leaves the back buffer undefined.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     // Draws the running scene into an offscreen target of the director's
-    // frame size and writes it as an opaque PNG (no alpha channel).
-    bool saveScreenshot(const std::string& pngPath);
+    // frame size and writes it as an opaque PNG (no alpha channel); false,
+    // with the reason in `problem` when given, as Image::savePng says.
+    bool saveScreenshot(const std::string& pngPath, std::string* problem = nullptr);
 
     // --- Targets ----------------------------------------------------------
     // Draws into `texture` (w x h pixels) at `pixelsPerUnit` until the

@@ -48,6 +48,7 @@ int pixelValue(const std::string& field, const char* what) {
 bool SkeletonAtlas::parse(const std::string& text, std::string* error) {
     pageFiles.clear();
     regionList.clear();
+    regionIndex.clear();
     std::istringstream in(text);
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
@@ -96,11 +97,13 @@ void SkeletonAtlas::parseLine(const std::string& line) {
                           Rect(float(x), float(y), float(width), float(height))});
 }
 
+// The parser asks before each region it adds, so an index that catches up
+// here keeps the whole parse linear in the number of regions.
 int SkeletonAtlas::findRegion(const std::string& name) const {
-    for (size_t i = 0; i < regionList.size(); ++i) {
-        if (regionList[i].name == name) return static_cast<int>(i);
-    }
-    return -1;
+    for (size_t i = regionIndex.size(); i < regionList.size(); ++i)
+        regionIndex.emplace(regionList[i].name, static_cast<int>(i));
+    auto found = regionIndex.find(name);
+    return found == regionIndex.end() ? -1 : found->second;
 }
 
 }  // namespace eng

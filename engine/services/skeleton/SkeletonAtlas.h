@@ -3,6 +3,7 @@
 // where each named region sits in them. Only parsing lives here; finding
 // the page files is the skeleton loader's job.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Types.h"
@@ -23,7 +24,7 @@ public:
 
     const std::vector<std::string>& pages() const { return pageFiles; }
     const std::vector<Region>& regions() const { return regionList; }
-    // Index into regions(), or -1.
+    // Index into regions(), or -1; in constant time.
     int findRegion(const std::string& name) const;
 
 private:
@@ -31,6 +32,8 @@ private:
 
     std::vector<std::string> pageFiles;
     std::vector<Region> regionList;
+    // Names to indices, caught up with regionList on each look-up.
+    mutable std::unordered_map<std::string, int> regionIndex;
 };
 
 }  // namespace eng

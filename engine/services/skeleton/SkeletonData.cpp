@@ -4,6 +4,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
@@ -12,8 +14,12 @@
 namespace eng {
 namespace {
 
-// Object members keep file order, so animations list as the artist wrote them.
-using Json = nlohmann::ordered_json;
+// Objects are sorted maps: a skeleton's objects (attachments, an
+// animation's bones) can have as many members as it has bones, and a map
+// keeping file order finds each member by a linear search. Only the
+// animations' order matters, and a second, light reading notes it
+// (animationsInFileOrder).
+using Json = nlohmann::json;
 
 struct FormatError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -107,7 +113,7 @@ public:
     SkeletonReader(SkeletonData& out, const SkeletonAtlas& atlas, float scale)
         : data(out), atlas(atlas), scale(scale) {}
 
-    void read(const Json& root) {
+    void read(const Json& root, const std::vector<std::string>& animationOrder) {
         expectObject(root, "skeleton");
         readRegions();
         readBones(expectArray(requiredMember(root, "bones", "skeleton"), "'bones'"));
@@ -116,7 +122,7 @@ public:
             readAttachments(expectObject(*attachments, "'attachments'"));
         }
         if (const Json* animations = optionalMember(root, "animations")) {
-            readAnimations(expectObject(*animations, "'animations'"));
+            readAnimations(expectObject(*animations, "'animations'"), animationOrder);
         }
     }
 
@@ -147,11 +153,13 @@ private:
             SkeletonBoneData bone;
             bone.name = requiredString(entry, "name", where);
             where = "bone " + inQuotes(bone.name);
-            if (data.findBone(bone.name) >= 0) fail(where, "is listed twice");
+            if (!boneIndex.emplace(bone.name, static_cast<int>(data.bones.size())).second)
+                fail(where, "is listed twice");
             if (optionalMember(entry, "parent")) {
                 std::string parent = requiredString(entry, "parent", where);
-                bone.parent = data.findBone(parent);
-                if (bone.parent < 0) fail(where, "parent " + inQuotes(parent) + " is unknown or comes later");
+                bone.parent = findBone(parent);
+                if (bone.parent < 0 || bone.parent >= static_cast<int>(data.bones.size()))
+                    fail(where, "parent " + inQuotes(parent) + " is unknown or comes later");
             }
             bone.x = numberOr(entry, "x", 0, where) * scale;
             bone.y = numberOr(entry, "y", 0, where) * scale;
@@ -169,11 +177,9 @@ private:
             SkeletonSlotData slot;
             slot.name = requiredString(entry, "name", where);
             where = "slot " + inQuotes(slot.name);
-            for (const SkeletonSlotData& earlier : data.slots) {
-                if (earlier.name == slot.name) fail(where, "is listed twice");
-            }
+            if (!slotNames.insert(slot.name).second) fail(where, "is listed twice");
             std::string bone = requiredString(entry, "bone", where);
-            slot.bone = data.findBone(bone);
+            slot.bone = findBone(bone);
             if (slot.bone < 0) fail(where, "unknown bone " + inQuotes(bone));
             if (optionalMember(entry, "attachment")) {
                 std::string region = requiredString(entry, "attachment", where);
@@ -200,8 +206,11 @@ private:
         }
     }
 
-    void readAnimations(const Json& animations) {
-        for (const auto& [name, entry] : animations.items()) {
+    void readAnimations(const Json& animations, const std::vector<std::string>& order) {
+        for (const std::string& name : order) {
+            auto found = animations.find(name);
+            if (found == animations.end()) continue;  // in an earlier "animations" the last one replaced
+            const Json& entry = *found;
             std::string where = "animation " + inQuotes(name);
             expectObject(entry, where);
             SkeletonAnimationData animation;
@@ -225,7 +234,7 @@ private:
                                           const std::string& animationWhere, float& lastKey) {
         std::string where = animationWhere + " bone " + inQuotes(boneName);
         SkeletonBoneTimeline timeline;
-        timeline.bone = data.findBone(boneName);
+        timeline.bone = findBone(boneName);
         if (timeline.bone < 0) fail(where, "unknown bone");
         for (const auto& [kind, keys] : expectObject(timelines, where).items()) {
             std::string keysWhere = where + " " + kind;
@@ -263,10 +272,55 @@ private:
         return out;
     }
 
+    int findBone(const std::string& name) const {
+        auto found = boneIndex.find(name);
+        return found == boneIndex.end() ? -1 : found->second;
+    }
+
     SkeletonData& data;
     const SkeletonAtlas& atlas;
     float scale;
+    std::unordered_map<std::string, int> boneIndex;
+    std::unordered_set<std::string> slotNames;
 };
+
+// Notes the names of the animations in file order, each once, as a reader
+// of parse events that builds nothing: the member keys of the top-level
+// "animations" object.
+class AnimationOrder : public nlohmann::json_sax<Json> {
+public:
+    std::vector<std::string> names;
+
+    bool key(string_t& text) override {
+        if (depth == 1) inAnimations = text == "animations";
+        if (depth == 2 && inAnimations && seen.insert(text).second) names.push_back(text);
+        return true;
+    }
+    bool start_object(std::size_t) override { return ++depth, true; }
+    bool end_object() override { return --depth, true; }
+    bool start_array(std::size_t) override { return ++depth, true; }
+    bool end_array() override { return --depth, true; }
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    int depth = 0;
+    bool inAnimations = false;
+    std::unordered_set<std::string> seen;
+};
+
+// The names of the animations of a sound JSON text, in file order.
+std::vector<std::string> animationsInFileOrder(const std::string& text) {
+    AnimationOrder order;
+    Json::sax_parse(text, &order);
+    return std::move(order.names);
+}
 
 std::shared_ptr<SkeletonData> loadOrThrow(const std::string& jsonPath, const std::string& atlasPath, float scale) {
     if (!(scale > 0) || !std::isfinite(scale)) fail(jsonPath, "scale must be positive");
@@ -290,7 +344,7 @@ std::shared_ptr<SkeletonData> loadOrThrow(const std::string& jsonPath, const std
     auto data = std::make_shared<SkeletonData>();
     for (const std::string& page : atlas.pages()) data->pageTextures.push_back(pageTexture(page, atlasPath));
     try {
-        SkeletonReader(*data, atlas, scale).read(root);
+        SkeletonReader(*data, atlas, scale).read(root, animationsInFileOrder(*jsonText));
     } catch (const FormatError& formatError) {
         fail(jsonPath, formatError.what());
     } catch (const Json::exception& jsonError) {
