@@ -102,11 +102,17 @@ void waitForSignals() {
     }
 }
 
-void startWaiting() { std::thread(waitForSignals).detach(); }
+pid_t waitingIn = 0;
 
 }  // namespace
 
-void takeOver() {
+void startWaiting() {
+    if (!tookOver || waitingIn == ::getpid()) return;
+    waitingIn = ::getpid();
+    std::thread(waitForSignals).detach();
+}
+
+void takeOver(bool waitNow) {
     sigemptyset(&taken);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction current {};
@@ -115,12 +121,12 @@ void takeOver() {
     }
     pthread_sigmask(SIG_BLOCK, &taken, nullptr);
     tookOver = true;
-    startWaiting();
+    if (waitNow) startWaiting();
 }
 
 void takeOverInChild() {
     passOnChild = 0;
-    if (tookOver) startWaiting();
+    startWaiting();
 }
 
 void passOnTo(pid_t child) {

@@ -30,8 +30,13 @@ namespace stop_signals {
 
 // Call while the process has one thread: every thread started later
 // inherits the blocked signals. A signal ignored at the start (nohup) stays
-// ignored.
-void takeOver();
+// ignored. With `waitNow` false the signals stay pending until startWaiting:
+// a process that forks does so before it has a second thread, since a
+// thread caught mid-allocation by the fork leaves the child's allocator
+// locked for ever.
+void takeOver(bool waitNow = true);
+// Starts this process's thread that waits for the signals (once a process).
+void startWaiting();
 // In the child of a fork, which inherits the blocked signals but not the
 // thread that waits for them.
 void takeOverInChild();

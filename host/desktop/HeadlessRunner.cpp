@@ -76,7 +76,8 @@ int HeadlessRunner::run() {
         // Taken over first, so that it goes at the end whatever happens, a
         // signal included.
         auto hold = stop_signals::holdOff();
-        stop_signals::takeOver();
+        // The monkey forks first and waits for the signals after.
+        stop_signals::takeOver(options.monkeyEvents == 0);
         if (!options.carried.tempFolder.empty() && !temp.adopt(options.carried.tempFolder))
             err << "cradle: " << options.carried.tempFolder << " is not a folder the runner made; using a fresh one\n";
         stop_signals::removeOnStop(temp.folder());

@@ -181,8 +181,13 @@ Monkey::Monkey(Plan p, RecordingHost* recordingHost, std::ostream& output, std::
 Monkey::~Monkey() = default;
 
 std::optional<int> Monkey::watchOverChild(long long total, uint32_t seed) {
+    // Unwatched (the child's own reports only) or watching: signals are
+    // waited for only once the fork is behind.
+    struct WaitForSignals {
+        ~WaitForSignals() { stop_signals::startWaiting(); }
+    } waitForSignals;
     void* page = ::mmap(nullptr, sizeof(Report), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (page == MAP_FAILED) return std::nullopt;  // unwatched: the child's own reports only
+    if (page == MAP_FAILED) return std::nullopt;
     report = new (page) Report{0, total, static_cast<unsigned long>(seed), 0};
     std::fflush(nullptr);
     pid_t parent = ::getpid();
@@ -197,6 +202,7 @@ std::optional<int> Monkey::watchOverChild(long long total, uint32_t seed) {
     }
     // An interrupt or a time-out is passed on to the game.
     stop_signals::passOnTo(child);
+    stop_signals::startWaiting();
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
