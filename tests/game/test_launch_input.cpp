@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop/LaunchOptions.h"
-#include "host/desktop/ScriptSource.h"
-#include "host/desktop/TempFolder.h"
+#include "host/automation/LaunchOptions.h"
+#include "host/automation/ScriptSource.h"
+#include "host/automation/TempFolder.h"
 #include "tests/support/TestFolder.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/null/NullRenderer.h"
 #include "game/shell/AppDelegate.h"
-#include "host/desktop/FrameProfile.h"
-#include "host/desktop/LaunchOptions.h"
-#include "host/desktop/RecordingHost.h"
-#include "host/desktop/ScriptCommand.h"
-#include "host/desktop/TempFolder.h"
+#include "host/automation/FrameProfile.h"
+#include "host/automation/LaunchOptions.h"
+#include "host/automation/RecordingHost.h"
+#include "host/automation/ScriptCommand.h"
+#include "host/automation/TempFolder.h"
 
 class ScriptSource;
 
@@ -35,7 +35,7 @@ public:
 private:
     enum class Outcome { Done, CheckFailed, Stop };
 
-    // --monkey N: random events instead of a script (host/desktop/Monkey.h).
+    // --monkey N: random events instead of a script (host/automation/Monkey.h).
     int runMonkey();
     bool prepareFolders();
     void startGame();

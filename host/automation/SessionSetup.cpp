@@ -1,10 +1,10 @@
-#include "host/desktop/SessionSetup.h"
+#include "host/automation/SessionSetup.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "host/desktop/ScriptCommand.h"
-#include "host/desktop/TextFormat.h"
+#include "host/automation/ScriptCommand.h"
+#include "host/automation/TextFormat.h"
 
 namespace {
 

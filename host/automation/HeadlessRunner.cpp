@@ -1,4 +1,4 @@
-#include "host/desktop/HeadlessRunner.h"
+#include "host/automation/HeadlessRunner.h"
 
 #include <unistd.h>
 
@@ -21,14 +21,14 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
-#include "host/desktop/FaultReport.h"
-#include "host/desktop/GameGlobals.h"
-#include "host/desktop/GameStart.h"
-#include "host/desktop/Monkey.h"
-#include "host/desktop/SceneQueries.h"
-#include "host/desktop/SessionSetup.h"
-#include "host/desktop/ScriptSource.h"
-#include "host/desktop/TextFormat.h"
+#include "host/automation/FaultReport.h"
+#include "host/automation/GameGlobals.h"
+#include "host/automation/GameStart.h"
+#include "host/automation/Monkey.h"
+#include "host/automation/SceneQueries.h"
+#include "host/automation/SessionSetup.h"
+#include "host/automation/ScriptSource.h"
+#include "host/automation/TextFormat.h"
 
 using eng::Director;
 using eng::Vec2;

@@ -1,4 +1,4 @@
-#include "host/desktop/FaultReport.h"
+#include "host/automation/FaultReport.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "host/desktop/SignalSafeWrite.h"
+#include "host/automation/SignalSafeWrite.h"
 
 namespace {
 

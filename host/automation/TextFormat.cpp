@@ -1,4 +1,4 @@
-#include "host/desktop/TextFormat.h"
+#include "host/automation/TextFormat.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "host/desktop/RecordingHost.h"
+#include "host/automation/RecordingHost.h"
 
 #include <thread>
 #include <utility>
