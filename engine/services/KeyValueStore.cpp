@@ -13,6 +13,7 @@
 #include <optional>
 #include <nlohmann/json.hpp>
 
+#include "engine/services/Charconv.h"
 #include "engine/services/Log.h"
 
 namespace eng {
@@ -98,15 +99,15 @@ std::optional<Variant> storeValue(const json& item) {
 // back as the same float, so the file shows 0.2 rather than 0.200000003.
 double savedFloat(float value) {
     char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    auto end = toChars(text, text + sizeof text, value).ptr;
     double shortest = 0;
-    std::from_chars(text, end, shortest);
+    fromChars(text, end, shortest);
     return static_cast<float>(shortest) == value ? shortest : static_cast<double>(value);
 }
 
 std::string renderFloat(float value) {
     char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    auto end = toChars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
 }
 

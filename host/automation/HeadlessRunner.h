@@ -32,6 +32,13 @@ public:
     // 2 an unreadable script, a bad line or an engine fault.
     int run();
 
+    // For a host that hands over one line at a time (the web page): start()
+    // starts the game (false, with the reason on `err`, when it cannot);
+    // playLine() carries out one line as a line of standard input would be,
+    // with --ack's answers, and is false when that line ends a stream.
+    bool start();
+    bool playLine(const std::string& line);
+
 private:
     enum class Outcome { Done, CheckFailed, Stop };
 
@@ -46,6 +53,7 @@ private:
 
     int playFile(ScriptSource& source);
     int playStream(ScriptSource& source);
+    Outcome playStreamLine(const std::string& line, int number);
     Outcome runCommand(const ScriptCommand& command);
     // Carries out one command; for a check that fails, says why.
     std::string execute(const ScriptCommand& command);
@@ -88,6 +96,7 @@ private:
     // The store of the script's `setup store` line, if any.
     std::optional<std::string> setupStore;
 
+    int linesPlayed = 0;  // by playLine()
     bool fingerDown = false;
     eng::Vec2 fingerAt;
     int failures = 0;
