@@ -27,7 +27,7 @@ constexpr double kLongestFrame = 0.1;
 
 WebGame::WebGame(std::ostream& errors) : err(errors) {}
 
-bool WebGame::start() {
+bool WebGame::start(std::optional<int> level) {
     LaunchOptions options;
     if (!setUpAssetSearchPath(options, "", err)) return false;
     // What the game writes besides the store (a shared picture) has no use
@@ -60,7 +60,7 @@ bool WebGame::start() {
     eng::KeyValueStore::instance().open(BrowserStore::storePath());
     eng::Random::shared().seed(static_cast<uint32_t>(emscripten_random() * 4294967295.0));
     HostBridge::install(&host);
-    launchGame(app, std::nullopt);
+    launchGame(app, level);
     lastFrame = emscripten_get_now();
     store.writeThroughIfChanged();
     return true;
@@ -76,6 +76,16 @@ void WebGame::frame() {
     Director::getInstance()->mainLoop(static_cast<float>(dt));
     if (Director::getInstance()->isAnimating()) drawFrame();
     store.writeThroughIfChanged();
+    frameWork += emscripten_get_now() - now;
+    ++framesWorked;
+    ++frames;
+}
+
+double WebGame::takeMeanFrameWork() {
+    double mean = framesWorked > 0 ? frameWork / framesWorked : 0;
+    frameWork = 0;
+    framesWorked = 0;
+    return mean;
 }
 
 void WebGame::handle(const SDL_Event& e) {

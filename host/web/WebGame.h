@@ -5,6 +5,7 @@
 // hidden tab is the game's background, and the store lives in the browser
 // (BrowserStore). The browser calls frame() once per display frame.
 #include <iosfwd>
+#include <optional>
 
 #include "engine/platform/SdlInput.h"
 #include "game/shell/AppDelegate.h"
@@ -16,12 +17,17 @@ union SDL_Event;
 class WebGame {
 public:
     explicit WebGame(std::ostream& err);
-    // Opens the canvas and the sound and launches the game; false, with the
-    // reason on `err`, when there is no drawing.
-    bool start();
+    // Opens the canvas and the sound and launches the game, on `level` when
+    // given; false, with the reason on `err`, when there is no drawing.
+    bool start(std::optional<int> level);
     void frame();
     // The tab was hidden (or the page is being closed) or shown again.
     void pageHidden(bool hidden);
+    // The mean time the game's frames took in the page (update and drawing
+    // calls, in milliseconds) since the last call, for the benchmark.
+    double takeMeanFrameWork();
+    // Frames played since the start (none while in the background).
+    long long framesPlayed() const { return frames; }
     // Drawable pixels per CSS pixel.
     double pixelRatio() const { return windowWidth > 0 ? static_cast<double>(drawableWidth) / windowWidth : 1.0; }
 
@@ -37,6 +43,9 @@ private:
     BrowserStore store;
     bool inBackground = false;
     double lastFrame = 0;
+    double frameWork = 0;
+    int framesWorked = 0;
+    long long frames = 0;
     int drawableWidth = 0, drawableHeight = 0;
     int windowWidth = 0, windowHeight = 0;
 };

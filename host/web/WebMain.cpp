@@ -1,7 +1,7 @@
 // The game as a web page (docs/web.md). page.js starts the program once the
-// pack and the player's store are in the file system: with no arguments it
-// plays in real time; with --automation and the headless flags made of the
-// page's URL it waits for window.cradle.command(line).
+// pack and the player's store are in the file system: it plays in real time
+// (with --level N for ?level=N), or with --automation and the headless flags
+// made of the page's URL it waits for window.cradle.command(line).
 #include <emscripten.h>
 
 #include <iostream>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "host/automation/LaunchOptions.h"
 #include "host/automation/SceneQueries.h"
 #include "host/web/PageAutomation.h"
 #include "host/web/WebGame.h"
@@ -58,6 +59,11 @@ EMSCRIPTEN_KEEPALIVE const char* cradle_locate(const char* image) {
     return lastAnswer.c_str();
 }
 
+// For the benchmark and the tests: the mean milliseconds of the game's frames
+// since the last call, and the frames played so far.
+EMSCRIPTEN_KEEPALIVE double cradle_frame_work() { return game ? game->takeMeanFrameWork() : 0; }
+EMSCRIPTEN_KEEPALIVE double cradle_frames() { return game ? static_cast<double>(game->framesPlayed()) : 0; }
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
@@ -69,8 +75,11 @@ int main(int argc, char** argv) {
         EM_ASM({ Module.cradleStarted($0); }, started ? 1 : 0);
         return 0;
     }
+    // Real time; ?level=N routes to a level as --level does on the desktop.
+    ParsedOptions parsed = parseLaunchOptions(arguments);
+    if (!parsed.error.empty()) std::cerr << "cradle: " << parsed.error << "; starting on the title\n";
     game = new WebGame(std::cerr);
-    if (!game->start()) {
+    if (!game->start(parsed.error.empty() ? parsed.options.level : std::nullopt)) {
         EM_ASM({ Module.cradleStarted(0); });
         return 0;
     }

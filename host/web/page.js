@@ -36,10 +36,19 @@
 
   // --- Loading: the wasm and the pack, in one bar -------------------------
   const progress = { wasm: [0, 0], data: [0, 0] };
+  // Both sizes are asked for up front, so that the bar does not fill on the
+  // first file alone; it shows 100% only once the game has started.
+  for (const [name, slot] of [['index.wasm', 'wasm'], ['index.data', 'data']]) {
+    fetch(name, { method: 'HEAD' }).then((response) => {
+      const total = Number(response.headers.get('Content-Length')) || 0;
+      if (!progress[slot][1]) progress[slot][1] = total;
+      showProgress();
+    }).catch(() => {});
+  }
   function showProgress() {
     const loaded = progress.wasm[0] + progress.data[0];
     const total = progress.wasm[1] + progress.data[1];
-    const percent = total > 0 ? Math.min(100, Math.floor(loaded * 100 / total)) : 0;
+    const percent = total > 0 ? Math.min(99, Math.floor(loaded * 100 / total)) : 0;
     $('filled').style.width = percent + '%';
     $('percent').textContent = percent + '%';
   }
@@ -135,6 +144,11 @@
     return { x, y };
   };
 
+  // The mean milliseconds of the game's frames since the last call (the
+  // benchmark), and the frames played so far.
+  window.cradle.takeFrameWork = () => Module.ccall('cradle_frame_work', 'number', [], []);
+  window.cradle.frames = () => Module.ccall('cradle_frames', 'number', [], []);
+
   // --- Fullscreen ----------------------------------------------------------
   const fullscreenButton = $('fullscreen');
   const root = document.documentElement;
@@ -153,7 +167,7 @@
   // --- The module ----------------------------------------------------------
   window.Module = {
     canvas: $('canvas'),
-    arguments: automation ? automationArguments() : [],
+    arguments: automation ? automationArguments() : params.has('level') ? ['--level', params.get('level')] : [],
     preRun: [() => {
       const FS = Module.FS;
       FS.mkdir('/data');

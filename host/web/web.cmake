@@ -92,7 +92,7 @@ target_link_options(cradle_web PRIVATE
   # SDL 2.26 calls these from JavaScript; without them no frame is drawn.
   # (From a file: CMake's link rule mangles a '$' on the command line.)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json
-  "-sEXPORTED_FUNCTIONS=['_main','_cradle_command','_cradle_page_hidden','_cradle_scene','_cradle_locate']"
+  "-sEXPORTED_FUNCTIONS=['_main','_cradle_command','_cradle_page_hidden','_cradle_scene','_cradle_locate','_cradle_frame_work','_cradle_frames']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','IDBFS']"
   -lidbfs.js
   --shell-file ${CMAKE_SOURCE_DIR}/host/web/page.html

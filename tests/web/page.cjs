@@ -51,7 +51,7 @@ async function launch() {
     headless: true,
     chromiumSandbox: typeof process.getuid === 'function' && process.getuid() !== 0,
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-           '--autoplay-policy=no-user-gesture-required'],
+           ...(process.env.CRADLE_NO_AUTOPLAY ? [] : ['--autoplay-policy=no-user-gesture-required'])],
   });
 }
 

@@ -2,8 +2,9 @@
 //
 //   node web-tests.cjs SITE script FILE [WxH]     an e2e script through ?automation
 //   node web-tests.cjs SITE title-screenshot CRADLE   the page's title = the headless one
-//   node web-tests.cjs SITE store-reload          the store survives reloads
-//   node web-tests.cjs SITE real-time-play [SHOTS]    a click on Play opens the level map
+//   node web-tests.cjs SITE store-reload          the store survives reloads; a damaged one is reset
+//   node web-tests.cjs SITE real-time-play [SHOTS]    a click on Play opens the level map; a hidden
+//                                                 tab is the game's background
 //
 // SITE is build-web/site. Exit status 0 when the test passed.
 'use strict';
@@ -110,7 +111,13 @@ const tests = {
     page = await openPage(browser, base, 'automation', { context });
     const answer = await command(page, 'expect store WatchAdShowSuccessFully true');
     check(answer[answer.length - 1].startsWith('fail '), 'a page without store=saved saw the saved store');
-    console.log('ok: the store survives a reload');
+    // A damaged store starts with defaults and says so once, as on the
+    // desktop: the parser's exception is caught in the page too.
+    page = await openPage(browser, base, 'automation&store=' + encodeURIComponent('{"IsFirstTime": tru'), { context });
+    const damaged = (await expectOk(page, 'log')).filter((line) => /is damaged .*starting with defaults/.test(line));
+    check(damaged.length === 1, 'a damaged store was not reported once');
+    await expectOk(page, 'expect store IsFirstTime true');
+    console.log('ok: the store survives a reload; a damaged one starts with defaults');
   },
 
   async 'real-time-play'(browser, base, shots) {
@@ -125,7 +132,19 @@ const tests = {
     await page.waitForFunction(() => window.cradle.scene() === 'LevelScreen', null, { timeout: 10000 });
     await page.waitForTimeout(1000);
     if (shots) await page.screenshot({ path: path.join(shots, 'level-map.png') });
-    console.log(`ok: a click on Play at ${play.x.toFixed(0)},${play.y.toFixed(0)} opened the level map`);
+    // A hidden tab is the game's background: no frame is played until it is
+    // shown again.
+    const framesWhile = async (hidden) => page.evaluate(async (state) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => state });
+      document.dispatchEvent(new Event('visibilitychange'));
+      const before = window.cradle.frames();
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      return window.cradle.frames() - before;
+    }, hidden);
+    check(await framesWhile(true) === 0, 'the game played frames in a hidden tab');
+    check(await framesWhile(false) > 0, 'the game did not come back when the tab was shown');
+    console.log(`ok: a click on Play at ${play.x.toFixed(0)},${play.y.toFixed(0)} opened the level map; ` +
+                'a hidden tab pauses the game');
   },
 };
 
