@@ -204,6 +204,11 @@ void HeadlessRunner::endGame() {
 }
 
 std::string HeadlessRunner::restartProcess(int line) {
+#ifdef __EMSCRIPTEN__
+    // A web page has no process to hand over to.
+    (void)line;
+    return "a web page cannot start the game again; reload the page instead";
+#endif
     LaunchOptions::Carried carried;
     carried.active = true;
     carried.afterLine = line;

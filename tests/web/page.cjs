@@ -50,8 +50,7 @@ async function launch() {
     executablePath: chromiumOnPath(),
     headless: true,
     chromiumSandbox: typeof process.getuid === 'function' && process.getuid() !== 0,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-           ...(process.env.CRADLE_NO_AUTOPLAY ? [] : ['--autoplay-policy=no-user-gesture-required'])],
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
   });
 }
 

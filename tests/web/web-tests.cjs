@@ -3,8 +3,8 @@
 //   node web-tests.cjs SITE script FILE [WxH]     an e2e script through ?automation
 //   node web-tests.cjs SITE title-screenshot CRADLE   the page's title = the headless one
 //   node web-tests.cjs SITE store-reload          the store survives reloads; a damaged one is reset
-//   node web-tests.cjs SITE real-time-play [SHOTS]    a click on Play opens the level map; a hidden
-//                                                 tab is the game's background
+//   node web-tests.cjs SITE real-time-play [SHOTS]    a click on Play opens the level map, with
+//                                                 sound; a hidden tab is the game's background
 //
 // SITE is build-web/site. Exit status 0 when the test passed.
 'use strict';
@@ -128,8 +128,13 @@ const tests = {
     if (shots) await page.screenshot({ path: path.join(shots, 'title.png') });
     const play = await page.evaluate(() => window.cradle.locate('MainScreen_Play.png'));
     check(play, 'no Play button on the title');
+    // The game's sound plays through the page's audio context (headless
+    // chromium does not hold it back before a gesture, as browsers do).
+    const sound = () => page.evaluate(() => window.Module.SDL2 && window.Module.SDL2.audioContext &&
+                                            window.Module.SDL2.audioContext.state);
     await page.mouse.click(play.x, play.y);
     await page.waitForFunction(() => window.cradle.scene() === 'LevelScreen', null, { timeout: 10000 });
+    check(await sound() === 'running', `the sound is ${await sound()} after a click`);
     await page.waitForTimeout(1000);
     if (shots) await page.screenshot({ path: path.join(shots, 'level-map.png') });
     // A hidden tab is the game's background: no frame is played until it is

@@ -17,7 +17,7 @@ prefix=$folder/prefix
 sources=$folder/sources
 packages=(libsdl2 libsdl2-image libsdl2-mixer pugixml)
 
-source_of() { find "$sources" -mindepth 1 -maxdepth 1 -type d -name "$1-[0-9]*" | head -n 1; }
+source_of() { find "$sources" -mindepth 1 -maxdepth 1 -type d -name "$1-[0-9]*" 2>/dev/null | head -n 1; }
 
 fetch_sources() {
   local missing=() name
