@@ -4,7 +4,7 @@
 // level 3 and the level 8 tracing (paced by the display's 60 Hz), with the
 // mean time the game's frame takes in the page.
 //
-//   NODE_PATH=build-web/web-tests/node_modules node bench/web_page.cjs [build-web/site] [--loads N]
+//   NODE_PATH=build-web/web-tests/node_modules node bench/web_page.cjs [build-web/site] [--loads N] [--size WxH]
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -13,9 +13,11 @@ const { chromium } = require('playwright-core');
 const { serve, openPage } = require('../tests/web/page.cjs');
 
 const args = process.argv.slice(2);
-const site = args.find((a) => !a.startsWith('--') && !/^\d+$/.test(a)) || 'build-web/site';
-const loads = Number(args[args.indexOf('--loads') + 1]) || 5;
-const size = { width: 1920, height: 1080 };
+const option = (name) => (args.includes(name) ? args[args.indexOf(name) + 1] : undefined);
+const site = args.find((a, i) => !a.startsWith('--') && !(i > 0 && args[i - 1].startsWith('--'))) || 'build-web/site';
+const loads = Number(option('--loads')) || 5;
+const [width, height] = (option('--size') || '1920x1080').split('x').map(Number);
+const size = { width, height };
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -123,7 +125,7 @@ async function main() {
   await browser.close();
   server.close();
 
-  lines.push('At 1920x1080: frames per second, and the mean time of the game\'s frame in the page:');
+  lines.push(`At ${width}x${height}: frames per second, and the mean time of the game's frame in the page:`);
   for (const [name, rate] of Object.entries(rates))
     lines.push(`  ${name.padEnd(28)} ${rate.fps.toFixed(1).padStart(5)} fps  ${rate.work.toFixed(2).padStart(6)} ms`);
   console.log(lines.join('\n'));
