@@ -3,8 +3,8 @@
 //   node web-tests.cjs SITE script FILE [WxH]     an e2e script through ?automation
 //   node web-tests.cjs SITE title-screenshot CRADLE   the page's title = the headless one
 //   node web-tests.cjs SITE store-reload          the store survives reloads; a damaged one is reset
-//   node web-tests.cjs SITE real-time-play [SHOTS]    a click on Play opens the level map, with
-//                                                 sound; a hidden tab is the game's background
+//   node web-tests.cjs SITE real-time-play [SHOTS]    a click or a touch on Play opens the level
+//                                                 map; a hidden tab is the game's background
 //
 // SITE is build-web/site. Exit status 0 when the test passed.
 'use strict';
@@ -23,6 +23,29 @@ async function expectOk(page, line) {
   const answer = await command(page, line);
   check(answer[answer.length - 1] === 'ok', `${line}: ${answer.join(' | ')}`);
   return answer.slice(0, -1);
+}
+
+// Waits for the title, presses its Play button and waits for the level map.
+async function playFromTitle(page, press, shots) {
+  await page.waitForFunction(() => window.cradle.scene() === 'MainScreen', null, { timeout: 30000 });
+  // The button's little bounce is over after a second.
+  await page.waitForTimeout(1500);
+  if (shots) await page.screenshot({ path: path.join(shots, 'title.png') });
+  const play = await page.evaluate(() => window.cradle.locate('MainScreen_Play.png'));
+  check(play, 'no Play button on the title');
+  await press(play.x, play.y);
+  await page.waitForFunction(() => window.cradle.scene() === 'LevelScreen', null, { timeout: 10000 });
+  if (shots) {
+    await page.waitForTimeout(1000);
+    await page.screenshot({ path: path.join(shots, 'level-map.png') });
+  }
+}
+
+// The state of the page's audio context (headless chromium does not hold it
+// back before a gesture, as browsers do).
+function soundState(page) {
+  return page.evaluate(() => window.Module.SDL2 && window.Module.SDL2.audioContext &&
+                             window.Module.SDL2.audioContext.state);
 }
 
 const tests = {
@@ -120,26 +143,14 @@ const tests = {
     console.log('ok: the store survives a reload; a damaged one starts with defaults');
   },
 
+  // A click on Play opens the level map, with sound; so does a touch on a
+  // touch screen of pixel ratio 2, where the canvas fills the window in
+  // device pixels. A hidden tab plays no frame until it is shown again.
   async 'real-time-play'(browser, base, shots) {
-    const page = await openPage(browser, base, '', { width: 1280, height: 720 });
-    await page.waitForFunction(() => window.cradle.scene() === 'MainScreen', null, { timeout: 30000 });
-    // The button's little bounce is over after a second.
-    await page.waitForTimeout(1500);
-    if (shots) await page.screenshot({ path: path.join(shots, 'title.png') });
-    const play = await page.evaluate(() => window.cradle.locate('MainScreen_Play.png'));
-    check(play, 'no Play button on the title');
-    // The game's sound plays through the page's audio context (headless
-    // chromium does not hold it back before a gesture, as browsers do).
-    const sound = () => page.evaluate(() => window.Module.SDL2 && window.Module.SDL2.audioContext &&
-                                            window.Module.SDL2.audioContext.state);
-    await page.mouse.click(play.x, play.y);
-    await page.waitForFunction(() => window.cradle.scene() === 'LevelScreen', null, { timeout: 10000 });
-    check(await sound() === 'running', `the sound is ${await sound()} after a click`);
-    await page.waitForTimeout(1000);
-    if (shots) await page.screenshot({ path: path.join(shots, 'level-map.png') });
-    // A hidden tab is the game's background: no frame is played until it is
-    // shown again.
-    const framesWhile = async (hidden) => page.evaluate(async (state) => {
+    const mouse = await openPage(browser, base, '', { width: 1280, height: 720 });
+    await playFromTitle(mouse, (x, y) => mouse.mouse.click(x, y), shots);
+    check(await soundState(mouse) === 'running', `the sound is ${await soundState(mouse)} after a click`);
+    const framesWhile = async (hidden) => mouse.evaluate(async (state) => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => state });
       document.dispatchEvent(new Event('visibilitychange'));
       const before = window.cradle.frames();
@@ -148,8 +159,15 @@ const tests = {
     }, hidden);
     check(await framesWhile(true) === 0, 'the game played frames in a hidden tab');
     check(await framesWhile(false) > 0, 'the game did not come back when the tab was shown');
-    console.log(`ok: a click on Play at ${play.x.toFixed(0)},${play.y.toFixed(0)} opened the level map; ` +
-                'a hidden tab pauses the game');
+
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2,
+                                               hasTouch: true, isMobile: true });
+    const touch = await openPage(browser, base, '', { context });
+    const canvas = await touch.evaluate(() => [document.getElementById('canvas').width,
+                                               document.getElementById('canvas').height]);
+    check(canvas[0] === 2560 && canvas[1] === 1440, `the canvas is ${canvas.join('x')} pixels, not 2560x1440`);
+    await playFromTitle(touch, (x, y) => touch.touchscreen.tap(x, y));
+    console.log('ok: a click and a touch on Play open the level map; a hidden tab pauses the game');
   },
 };
 
