@@ -150,15 +150,18 @@ const tests = {
     const mouse = await openPage(browser, base, '', { width: 1280, height: 720 });
     await playFromTitle(mouse, (x, y) => mouse.mouse.click(x, y), shots);
     check(await soundState(mouse) === 'running', `the sound is ${await soundState(mouse)} after a click`);
-    const framesWhile = async (hidden) => mouse.evaluate(async (state) => {
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => state });
+    // The tab's visibility as the browser reports it; the frames played so far.
+    const showTab = (shown) => mouse.evaluate((state) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => !state });
       document.dispatchEvent(new Event('visibilitychange'));
-      const before = window.cradle.frames();
-      await new Promise((resolve) => setTimeout(resolve, 500));
-      return window.cradle.frames() - before;
-    }, hidden);
-    check(await framesWhile(true) === 0, 'the game played frames in a hidden tab');
-    check(await framesWhile(false) > 0, 'the game did not come back when the tab was shown');
+      return window.cradle.frames();
+    }, shown);
+    const hiddenAt = await showTab(false);
+    await mouse.waitForTimeout(500);
+    check(await mouse.evaluate(() => window.cradle.frames()) === hiddenAt, 'the game played frames in a hidden tab');
+    const shownAt = await showTab(true);
+    await mouse.waitForFunction((at) => window.cradle.frames() > at, shownAt, { timeout: 10000 })
+      .catch(() => check(false, 'the game did not come back when the tab was shown'));
 
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2,
                                                hasTouch: true, isMobile: true });
