@@ -42,7 +42,7 @@ fetch_sources() {
   local options=(-qq -o "Dir::State=$apt_root/state" -o "Dir::Cache=$apt_root/cache"
                  -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_root/sources.list.d"
                  -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
-  echo "Fetching the source packages ${missing[*]} into $sources"
+  echo "Fetching the source packages ${missing[*]} into $sources" >&2
   apt-get "${options[@]}" update
   (cd "$sources" && apt-get "${options[@]}" source "${missing[@]}" >/dev/null)
 }
@@ -57,7 +57,7 @@ build() {
   [ -f "$prefix/.built-$name" ] && return 0
   local src
   src=$(source_of "$name")
-  echo "Building $name for the browser (once; log in $folder/build-$name.log)"
+  echo "Building $name for the browser (once; log in $folder/build-$name.log)" >&2
   emcmake cmake -S "$src" -B "$folder/build-$name" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$folder/build-$name.log" 2>&1
