@@ -2,11 +2,19 @@
 # Installs what the game needs, builds it into build-play/ and starts it: in a
 # window when there is a display; otherwise it says so and plays a short
 # headless demo (tools/demo.script) through the title screen and the level
-# map, printing each scene change. `./run.sh --package` builds the Debian
-# package instead (tools/package.sh).
+# map, printing each scene change.
+#
+# ./run.sh --package builds the Debian package instead (tools/package.sh).
+# ./run.sh --web builds the web version into build-web/ instead and serves it
+# on http://127.0.0.1:8000/ (--port N another port, --no-serve only builds).
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
+
+# The web version has its own packages and build (docs/web.md).
+for argument in "$@"; do
+  [ "$argument" = --web ] && exec tools/web/run.sh "$@"
+done
 cradle_ensure_packages
 
 if [ "${1:-}" = "--package" ]; then

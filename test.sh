@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build/, and runs every test.
+# UndefinedBehaviorSanitizer into build/ and the web version into build-web/,
+# and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
 cradle_ensure_packages
+cradle_ensure_web_packages
 
 jobs=$(nproc 2>/dev/null || echo 2)
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRADLE_SANITIZE=ON -DCRADLE_WERROR="$werror"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRADLE_SANITIZE=ON -DCRADLE_WERROR="$werror" \
+  -DCRADLE_WEB_BUILD="$PWD/build-web"
 cmake --build build -j "$jobs"
+
+# The web version (docs/web.md) in build-web/, with the browser tests'
+# playwright-core; ctest opens its page in chromium (label "web").
+tools/web/build.sh --tests build-web
 
 # The readers of outside input under libFuzzer (docs/fuzzing.md): clang, in a
 # build folder of its own; every corpus replayed, every target fuzzed briefly.

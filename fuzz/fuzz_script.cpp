@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
-#include "host/desktop/ScriptCommand.h"
-#include "host/desktop/ScriptSource.h"
-#include "host/desktop/SessionSetup.h"
+#include "host/automation/ScriptCommand.h"
+#include "host/automation/ScriptSource.h"
+#include "host/automation/SessionSetup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptSource source(fuzz::writeScratch("play.script", data, size));

@@ -15,6 +15,10 @@ CRADLE_PACKAGES=(
   dpkg-dev file help2man lintian appstream
 )
 
+# The web version (docs/web.md): emscripten, dpkg-dev for Debian's SDL
+# sources (apt-get source), and the browser tests' node, npm and chromium.
+CRADLE_WEB_PACKAGES=(emscripten dpkg-dev nodejs npm chromium)
+
 cradle_missing_packages() {
   local pkg missing=()
   for pkg in "${CRADLE_PACKAGES[@]}"; do
@@ -41,4 +45,16 @@ cradle_ensure_packages() {
   apt-get update -qq
   # shellcheck disable=SC2086
   apt-get install -y -qq --no-install-recommends $missing
+}
+
+# The same for the web version's packages.
+# A node that brings its own npm (other than Debian's) needs no npm package.
+cradle_ensure_web_packages() {
+  local kept=() pkg
+  for pkg in "${CRADLE_WEB_PACKAGES[@]}"; do
+    [ "$pkg" = npm ] && command -v npm >/dev/null && continue
+    kept+=("$pkg")
+  done
+  local CRADLE_PACKAGES=("${kept[@]}")
+  cradle_ensure_packages
 }

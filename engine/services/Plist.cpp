@@ -1,11 +1,11 @@
 #include "engine/services/Plist.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <pugixml.hpp>
 #include <string_view>
 
+#include "engine/services/Charconv.h"
 #include "engine/services/FileUtils.h"
 
 namespace eng {
@@ -25,7 +25,7 @@ std::optional<Number> parseNumber(std::string_view text) {
     text = trimmed(text);
     if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
     Number number{};
-    auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), number);
+    auto [end, status] = fromChars(text.data(), text.data() + text.size(), number);
     if (status != std::errc() || end != text.data() + text.size() || text.empty()) return {};
     if constexpr (std::is_floating_point_v<Number>) {
         if (!std::isfinite(number)) return {};

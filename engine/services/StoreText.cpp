@@ -6,6 +6,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/services/Charconv.h"
+
 namespace eng {
 namespace {
 using nlohmann::json;
@@ -100,9 +102,9 @@ private:
 // back as the same float, so the file shows 0.2 rather than 0.200000003.
 double savedFloat(float value) {
     char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    auto end = toChars(text, text + sizeof text, value).ptr;
     double shortest = 0;
-    std::from_chars(text, end, shortest);
+    fromChars(text, end, shortest);
     return static_cast<float>(shortest) == value ? shortest : static_cast<double>(value);
 }
 
@@ -144,7 +146,7 @@ std::string storeValueText(const StoreValue& value) {
     if (const int* number = std::get_if<int>(&value)) return std::to_string(*number);
     if (const float* real = std::get_if<float>(&value)) {
         char text[32];
-        auto end = std::to_chars(text, text + sizeof text, *real).ptr;
+        auto end = toChars(text, text + sizeof text, *real).ptr;
         return std::string(text, end);
     }
     return std::get<std::string>(value);

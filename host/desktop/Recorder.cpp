@@ -24,8 +24,8 @@
 #include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/SdlInput.h"
-#include "host/desktop/SceneQueries.h"
-#include "host/desktop/SignalSafeWrite.h"
+#include "host/automation/SceneQueries.h"
+#include "host/automation/SignalSafeWrite.h"
 
 namespace {
 

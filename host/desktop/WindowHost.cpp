@@ -21,7 +21,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
 #include "host/desktop/DataFolder.h"
-#include "host/desktop/GameStart.h"
+#include "host/automation/GameStart.h"
 #include "host/desktop/OverlayPainter.h"
 #include "host/desktop/Recorder.h"
 #include "host/desktop/WindowTest.h"

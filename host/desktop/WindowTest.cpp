@@ -12,9 +12,9 @@
 #include "engine/core/Scene.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Random.h"
-#include "host/desktop/GameGlobals.h"
-#include "host/desktop/SceneQueries.h"
-#include "host/desktop/TextFormat.h"
+#include "host/automation/GameGlobals.h"
+#include "host/automation/SceneQueries.h"
+#include "host/automation/TextFormat.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop/FaultReport.h"
-#include "host/desktop/HeadlessRunner.h"
-#include "host/desktop/LaunchOptions.h"
-#include "host/desktop/TextFormat.h"
+#include "host/automation/FaultReport.h"
+#include "host/automation/HeadlessRunner.h"
+#include "host/automation/LaunchOptions.h"
+#include "host/automation/TextFormat.h"
 #include "host/desktop/WindowHost.h"
 
 namespace {

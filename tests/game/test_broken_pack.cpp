@@ -17,7 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
-#include "host/desktop/Monkey.h"
+#include "host/automation/Monkey.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/WholeGame.h"
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop/LaunchOptions.h"
-#include "host/desktop/ScriptSource.h"
-#include "host/desktop/TempFolder.h"
-#include "host/desktop/TextFormat.h"
+#include "host/automation/LaunchOptions.h"
+#include "host/automation/ScriptSource.h"
+#include "host/automation/TempFolder.h"
+#include "host/automation/TextFormat.h"
 #include "tests/support/TestFolder.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "engine/core/Scene.h"
 #include "engine/input/EventListener.h"
 #include "engine/services/Log.h"
-#include "host/desktop/Monkey.h"
-#include "host/desktop/SceneQueries.h"
+#include "host/automation/Monkey.h"
+#include "host/automation/SceneQueries.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/WholeGame.h"
 

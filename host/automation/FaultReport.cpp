@@ -1,4 +1,4 @@
-#include "host/desktop/FaultReport.h"
+#include "host/automation/FaultReport.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "host/desktop/SignalSafeWrite.h"
+#include "host/automation/SignalSafeWrite.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/desktop/ScriptSource.h"
+#include "host/automation/ScriptSource.h"
 
 #include <unistd.h>
 

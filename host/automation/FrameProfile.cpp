@@ -1,4 +1,4 @@
-#include "host/desktop/FrameProfile.h"
+#include "host/automation/FrameProfile.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "host/desktop/Monkey.h"
+#include "host/automation/Monkey.h"
 
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -28,10 +28,10 @@
 #include "game/shell/RedirectView.h"
 #include "game/toolkit/HintAnimation.h"
 #include "game/toolkit/HostBridge.h"
-#include "host/desktop/FaultReport.h"
-#include "host/desktop/RecordingHost.h"
-#include "host/desktop/SceneQueries.h"
-#include "host/desktop/TextFormat.h"
+#include "host/automation/FaultReport.h"
+#include "host/automation/RecordingHost.h"
+#include "host/automation/SceneQueries.h"
+#include "host/automation/TextFormat.h"
 
 using eng::Director;
 using eng::Rect;

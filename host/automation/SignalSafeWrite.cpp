@@ -1,4 +1,4 @@
-#include "host/desktop/SignalSafeWrite.h"
+#include "host/automation/SignalSafeWrite.h"
 
 #include <unistd.h>
 

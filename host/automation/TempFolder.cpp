@@ -1,4 +1,4 @@
-#include "host/desktop/TempFolder.h"
+#include "host/automation/TempFolder.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>

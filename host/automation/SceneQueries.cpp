@@ -1,4 +1,4 @@
-#include "host/desktop/SceneQueries.h"
+#include "host/automation/SceneQueries.h"
 
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "host/desktop/GameStart.h"
+#include "host/automation/GameStart.h"
 
 #include <filesystem>
 #include <ostream>

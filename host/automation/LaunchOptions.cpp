@@ -1,10 +1,10 @@
-#include "host/desktop/LaunchOptions.h"
+#include "host/automation/LaunchOptions.h"
 
 #include <algorithm>
 #include <limits>
 #include <string_view>
 
-#include "host/desktop/TextFormat.h"
+#include "host/automation/TextFormat.h"
 
 namespace {
 

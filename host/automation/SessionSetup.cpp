@@ -1,11 +1,11 @@
-#include "host/desktop/SessionSetup.h"
+#include "host/automation/SessionSetup.h"
 
 #include <limits>
 
 #include "engine/services/StoreText.h"
 
-#include "host/desktop/ScriptCommand.h"
-#include "host/desktop/TextFormat.h"
+#include "host/automation/ScriptCommand.h"
+#include "host/automation/TextFormat.h"
 
 namespace {
 

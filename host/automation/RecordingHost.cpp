@@ -1,4 +1,4 @@
-#include "host/desktop/RecordingHost.h"
+#include "host/automation/RecordingHost.h"
 
 #include <thread>
 #include <utility>
@@ -14,6 +14,11 @@ std::vector<HostCall> RecordingHost::takeCalls() {
 }
 
 void RecordingHost::reportRewardFromSdkThread() {
+#ifdef __EMSCRIPTEN__
+    // A page has no threads; the report still comes between two frames.
+    hostUserEarnedReward();
+#else
     std::thread sdk([] { hostUserEarnedReward(); });
     sdk.join();
+#endif
 }

@@ -1,11 +1,11 @@
-#include "host/desktop/ScriptCommand.h"
+#include "host/automation/ScriptCommand.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "host/desktop/GameGlobals.h"
-#include "host/desktop/SessionSetup.h"
-#include "host/desktop/TextFormat.h"
+#include "host/automation/GameGlobals.h"
+#include "host/automation/SessionSetup.h"
+#include "host/automation/TextFormat.h"
 
 namespace {
 

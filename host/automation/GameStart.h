@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "host/desktop/LaunchOptions.h"
+#include "host/automation/LaunchOptions.h"
 
 class AppDelegate;
 

@@ -1,9 +1,11 @@
-#include "host/desktop/TextFormat.h"
+#include "host/automation/TextFormat.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+
+#include "engine/services/Charconv.h"
 
 std::optional<long long> parseInteger(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -16,7 +18,7 @@ std::optional<long long> parseInteger(std::string_view text) {
 std::optional<double> parseNumber(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, error] = eng::fromChars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;

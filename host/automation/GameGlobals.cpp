@@ -1,4 +1,4 @@
-#include "host/desktop/GameGlobals.h"
+#include "host/automation/GameGlobals.h"
 
 #include <cmath>
 #include <functional>
@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "game/shell/Globals.h"
-#include "host/desktop/TextFormat.h"
+#include "host/automation/TextFormat.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/desktop/HeadlessRunner.h"
+#include "host/automation/HeadlessRunner.h"
 
 #include <unistd.h>
 
@@ -21,14 +21,14 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
-#include "host/desktop/FaultReport.h"
-#include "host/desktop/GameGlobals.h"
-#include "host/desktop/GameStart.h"
-#include "host/desktop/Monkey.h"
-#include "host/desktop/SceneQueries.h"
-#include "host/desktop/SessionSetup.h"
-#include "host/desktop/ScriptSource.h"
-#include "host/desktop/TextFormat.h"
+#include "host/automation/FaultReport.h"
+#include "host/automation/GameGlobals.h"
+#include "host/automation/GameStart.h"
+#include "host/automation/Monkey.h"
+#include "host/automation/SceneQueries.h"
+#include "host/automation/SessionSetup.h"
+#include "host/automation/ScriptSource.h"
+#include "host/automation/TextFormat.h"
 
 using eng::Director;
 using eng::Vec2;
@@ -116,22 +116,26 @@ int HeadlessRunner::run() {
         applySetup(setup, options);
         setupStore = setup.store;
     }
-    if (!prepareFolders()) return 2;
-
-    try {
-        startGame();
-    } catch (const std::exception& e) {
-        err << "cradle: engine fault during start-up: " << e.what() << '\n';
-        return 2;
-    } catch (...) {
-        err << "cradle: engine fault during start-up\n";
-        return 2;
-    }
+    if (!start()) return 2;
     if (options.carried.active && options.ack) out << "ok\n" << std::flush;
     return source.isStream() ? playStream(source) : playFile(source);
 }
 
 // --- Start and end --------------------------------------------------------
+
+bool HeadlessRunner::start() {
+    if (!prepareFolders()) return false;
+    try {
+        startGame();
+    } catch (const std::exception& e) {
+        err << "cradle: engine fault during start-up: " << e.what() << '\n';
+        return false;
+    } catch (...) {
+        err << "cradle: engine fault during start-up\n";
+        return false;
+    }
+    return true;
+}
 
 int HeadlessRunner::runMonkey() {
     if (!prepareFolders()) return 2;
@@ -211,6 +215,11 @@ void HeadlessRunner::endGame() {
 }
 
 std::string HeadlessRunner::restartProcess(int line) {
+#ifdef __EMSCRIPTEN__
+    // A web page has no process to hand over to.
+    (void)line;
+    return "a web page cannot start the game again; reload the page instead";
+#endif
     LaunchOptions::Carried carried;
     carried.active = true;
     carried.afterLine = line;
@@ -249,17 +258,7 @@ int HeadlessRunner::playFile(ScriptSource& source) {
 
 int HeadlessRunner::playStream(ScriptSource& source) {
     while (auto line = source.nextLine()) {
-        ParsedLine parsed = parseScriptLine(*line, source.lineNumber());
-        if (parsed.kind == ParsedLine::Skip) continue;
-        if (parsed.kind == ParsedLine::Command && parsed.command.verb == Verb::Setup) {
-            parsed.kind = ParsedLine::Error;
-            parsed.error = "setup works only at the top of a script file (the game has started)";
-        }
-        if (parsed.kind == ParsedLine::Error) {
-            reportBadLine(source.lineNumber(), parsed.error);
-            return finish(2);
-        }
-        if (runCommand(parsed.command) == Outcome::Stop) return finish(2);
+        if (playStreamLine(*line, source.lineNumber()) == Outcome::Stop) return finish(2);
     }
     // A line too long to be a command ends the stream.
     if (!source.error().empty()) {
@@ -268,6 +267,25 @@ int HeadlessRunner::playStream(ScriptSource& source) {
         return finish(2);
     }
     return finish(0);
+}
+
+HeadlessRunner::Outcome HeadlessRunner::playStreamLine(const std::string& line, int number) {
+    ParsedLine parsed = parseScriptLine(line, number);
+    if (parsed.kind == ParsedLine::Skip) return Outcome::Done;
+    if (parsed.kind == ParsedLine::Command && parsed.command.verb == Verb::Setup) {
+        parsed.kind = ParsedLine::Error;
+        parsed.error = "setup works only at the top of a script file (the game has started)";
+    }
+    if (parsed.kind == ParsedLine::Error) {
+        reportBadLine(number, parsed.error);
+        return Outcome::Stop;
+    }
+    return runCommand(parsed.command);
+}
+
+bool HeadlessRunner::playLine(const std::string& line) {
+    if (scriptName.empty()) scriptName = "page";
+    return playStreamLine(line, ++linesPlayed) != Outcome::Stop;
 }
 
 void HeadlessRunner::reportBadLine(int line, const std::string& problem) {

@@ -12,11 +12,11 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/null/NullRenderer.h"
 #include "game/shell/AppDelegate.h"
-#include "host/desktop/FrameProfile.h"
-#include "host/desktop/LaunchOptions.h"
-#include "host/desktop/RecordingHost.h"
-#include "host/desktop/ScriptCommand.h"
-#include "host/desktop/TempFolder.h"
+#include "host/automation/FrameProfile.h"
+#include "host/automation/LaunchOptions.h"
+#include "host/automation/RecordingHost.h"
+#include "host/automation/ScriptCommand.h"
+#include "host/automation/TempFolder.h"
 
 class ScriptSource;
 
@@ -32,10 +32,17 @@ public:
     // 2 an unreadable script, a bad line or an engine fault.
     int run();
 
+    // For a host that hands over one line at a time (the web page): start()
+    // starts the game (false, with the reason on `err`, when it cannot);
+    // playLine() carries out one line as a line of standard input would be,
+    // with --ack's answers, and is false when that line ends a stream.
+    bool start();
+    bool playLine(const std::string& line);
+
 private:
     enum class Outcome { Done, CheckFailed, Stop };
 
-    // --monkey N: random events instead of a script (host/desktop/Monkey.h).
+    // --monkey N: random events instead of a script (host/automation/Monkey.h).
     int runMonkey();
     bool prepareFolders();
     void startGame();
@@ -46,6 +53,7 @@ private:
 
     int playFile(ScriptSource& source);
     int playStream(ScriptSource& source);
+    Outcome playStreamLine(const std::string& line, int number);
     Outcome runCommand(const ScriptCommand& command);
     // Carries out one command; for a check that fails, says why.
     std::string execute(const ScriptCommand& command);
@@ -88,6 +96,7 @@ private:
     // The store of the script's `setup store` line, if any.
     std::optional<std::string> setupStore;
 
+    int linesPlayed = 0;  // by playLine()
     bool fingerDown = false;
     eng::Vec2 fingerAt;
     int failures = 0;

@@ -1,0 +1,77 @@
+// Serves the built page on 127.0.0.1 and opens it in Debian's chromium
+// through playwright-core (tests/web/package-lock.json pins its version).
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { chromium } = require('playwright-core');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+};
+
+// A static server of `site` on a free port of 127.0.0.1; resolves with its
+// base URL and a close function.
+function serve(site) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const file = path.join(path.resolve(site), name.endsWith('/') ? name + 'index.html' : name);
+    if (!file.startsWith(path.resolve(site) + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, bytes) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                                'Content-Length': bytes.length, 'Cache-Control': 'no-store' });
+      response.end(bytes);
+    });
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+    });
+  });
+}
+
+function chromiumOnPath() {
+  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+}
+
+// Headless chromium drawing WebGL in software (SwiftShader), as a CI
+// machine without a GPU has it. The sandbox needs an ordinary user.
+async function launch() {
+  return chromium.launch({
+    executablePath: chromiumOnPath(),
+    headless: true,
+    chromiumSandbox: typeof process.getuid === 'function' && process.getuid() !== 0,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+  });
+}
+
+// Opens the page at `query` in a viewport of width x height CSS pixels and
+// waits until the game has started. Console errors are passed on.
+async function openPage(browser, base, query, { width = 1920, height = 1080, context } = {}) {
+  const owner = context || await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
+  const page = await owner.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') console.error('page: ' + message.text());
+  });
+  page.on('pageerror', (error) => console.error('page error: ' + error.message));
+  await page.goto(base + (query ? '?' + query : ''));
+  await page.waitForFunction(() => window.cradle && window.cradle.startedAt, null, { timeout: 120000 });
+  await page.evaluate(() => window.cradle.ready);
+  return page;
+}
+
+// One line of the script language in an ?automation page: its printed lines.
+function command(page, line) {
+  return page.evaluate((text) => window.cradle.command(text), line);
+}
+
+module.exports = { serve, launch, openPage, command };
