@@ -100,7 +100,7 @@ bool BabyEat_LiquidMaking::onTouchBegan(Touch* touch, Event*) {
             break;
         }
     }
-    if (spoon->getBoundingBox().containsPoint(touchLocation))
+    if (spoon->getBoundingBox().containsPoint(touchLocation) && canTakeSpoon())
         takeSpoon();
     else if (leafThumb->getBoundingBox().containsPoint(touchLocation) && leafDrop->getOpacity() == 0)
         dropLeaf();
@@ -122,6 +122,13 @@ void BabyEat_LiquidMaking::pickFlavour(int n) {
     spoonLiquid->setColor(liquidColours[n - 1]);
     // Flavour 4 pours with the drops of flavour 1.
     pourParticles->setTexture(TextureCache::instance().addImage(numbered("BE_LM_Dot", n == 4 ? 1 : n)));
+}
+
+// The spoon stirs once, then fills the bottle once the leaf is in; it cannot
+// be taken between the two, nor while it leaves.
+bool BabyEat_LiquidMaking::canTakeSpoon() const {
+    if (isLeaving(spoon) || spoonLiquid->getOpacity() != 0) return false;
+    return colouredLiquid->getOpacity() == 0 || leafDrop->getOpacity() == kLeafUsed;
 }
 
 // Taking the spoon ends the choosing of flavours, even if it is put back

@@ -89,12 +89,12 @@ void BabyEat_OtsMaking::addSpoon() {
 bool BabyEat_OtsMaking::onTouchBegan(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);
     if (isHeld()) return true;
-    if (spoon->getBoundingBox().containsPoint(touchLocation)) {
+    if (spoon->getBoundingBox().containsPoint(touchLocation) && canTakeSpoon()) {
         TapButtonSound();
         selectedTool = Spoon;
         hint->HideHint();
         hint->ShowArrowHint(oatsOnSpoon->getOpacity() == 0 ? kBoxArrow : kBowlArrow, 0, 0, 0);
-    } else if (mixer->getBoundingBox().containsPoint(touchLocation)) {
+    } else if (mixer->getBoundingBox().containsPoint(touchLocation) && canTakeMixer()) {
         TapButtonSound();
         selectedTool = Mixer;
         hint->HideHint();
@@ -106,6 +106,11 @@ bool BabyEat_OtsMaking::onTouchBegan(Touch* touch, Event*) {
     }
     return true;
 }
+
+// The spoon is done after its third spoonful, even while it is still in the
+// bowl or on its way out; the mixer once it has mixed.
+bool BabyEat_OtsMaking::canTakeSpoon() const { return spoon->getTag() < kAllSpoonfuls && !isLeaving(spoon); }
+bool BabyEat_OtsMaking::canTakeMixer() const { return progressBar->getPercentage() == 0 && !isLeaving(mixer); }
 
 void BabyEat_OtsMaking::onTouchMoved(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);
