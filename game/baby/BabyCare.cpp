@@ -111,15 +111,13 @@ void BabyCare::addHints() {
     }
 }
 
-// The bed is shown a little smaller and lower, with the background and the
-// panel kept where they were.
+// The bed is shown a little smaller and lower, with the background kept
+// where it was; the panel undoes the layer's scale itself.
 void BabyCare::fitToScreen() {
     setScale(0.9f);
     background->setScale(1.15f);
-    settingPanel->setScale(1.13f);
     setPositionY(-60);
     background->setPositionY(background->getPositionY() + 60);
-    settingPanel->setPosition(settingPanel->getPosition() + Vec2{-10, 30});
 }
 
 // --- Touches -----------------------------------------------------------------
