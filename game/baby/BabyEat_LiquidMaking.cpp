@@ -199,7 +199,7 @@ void BabyEat_LiquidMaking::moveFlavour(int n) {
     Sprite* bottle = liquidThumbs[n - 1];
     bottle->setLocalZOrder(10);
     bottle->setPosition(touchLocation + Vec2{0, 100});
-    if (bottle->getBoundingBox().intersectsRect(kBowlMouth)) pourFlavour(n);
+    if (bottle->getBoundingBox().intersectsRect(kBowlMouth) || hint->isOnArrow(bottle)) pourFlavour(n);
 }
 
 // The bottle tips to the right (clockwise) over the bowl and pours for 1 s;
@@ -232,7 +232,7 @@ void BabyEat_LiquidMaking::pourFlavour(int n) {
 
 void BabyEat_LiquidMaking::moveSpoon() {
     spoon->setPosition(touchLocation);
-    if (!spoon->getBoundingBox().intersectsRect(bowlBack->getBoundingBox())) return;
+    if (!spoon->getBoundingBox().intersectsRect(bowlBack->getBoundingBox()) && !hint->isOnArrow(spoon)) return;
     if (colouredLiquid->getOpacity() == 0)
         stir();
     else if (spoonLiquid->getOpacity() == 0)

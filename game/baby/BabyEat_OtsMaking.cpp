@@ -147,9 +147,11 @@ void BabyEat_OtsMaking::onTouchEnded(Touch* touch, Event* event) {
 void BabyEat_OtsMaking::moveSpoon() {
     spoon->setPosition(touchLocation);
     const Rect spoonBox = spoon->getBoundingBox();
-    if (oatsOnSpoon->getOpacity() == 0 && spoonBox.intersectsRect(oatsBox->getBoundingBox()))
+    // The spoon's picture on the arrow reaches what the arrow points at.
+    const bool onArrow = hint->isOnArrow(spoon);
+    if (oatsOnSpoon->getOpacity() == 0 && (spoonBox.intersectsRect(oatsBox->getBoundingBox()) || onArrow))
         scoopOats();
-    else if (oatsOnSpoon->getOpacity() == 255 && spoonBox.intersectsRect(mixBowl->getBoundingBox()))
+    else if (oatsOnSpoon->getOpacity() == 255 && (spoonBox.intersectsRect(mixBowl->getBoundingBox()) || onArrow))
         pourOats();
 }
 
@@ -190,7 +192,8 @@ void BabyEat_OtsMaking::spoonEmptied() {
 
 void BabyEat_OtsMaking::moveMixer() {
     mixer->setPosition(touchLocation);
-    if (mixer->getBoundingBox().intersectsRect(mixBowl->getBoundingBox()) && progressBar->getPercentage() < 100)
+    const bool inBowl = mixer->getBoundingBox().intersectsRect(mixBowl->getBoundingBox()) || hint->isOnArrow(mixer);
+    if (inBowl && progressBar->getPercentage() < 100)
         mixOats();
 }
 
@@ -219,7 +222,8 @@ void BabyEat_OtsMaking::mixOats() {
 
 void BabyEat_OtsMaking::moveJug() {
     waterJug->setPosition(touchLocation);
-    if (waterJug->getBoundingBox().intersectsRect(mixBowl->getBoundingBox()) && waterJug->getTag() == kJugReady)
+    const bool overBowl = waterJug->getBoundingBox().intersectsRect(mixBowl->getBoundingBox()) || hint->isOnArrow(waterJug);
+    if (overBowl && waterJug->getTag() == kJugReady)
         pourWater();
 }
 

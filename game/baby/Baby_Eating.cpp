@@ -285,7 +285,9 @@ void Baby_Eating::ShowHint() {
 // Each move of the tissue over the smear wipes a little of it away.
 void Baby_Eating::wipeMouth() {
     const uint8_t dirt = mouthDust->getOpacity();
-    if (dirt == 0 || !useItems[TissueBox]->getBoundingBox().intersectsRect(mouthDust->getBoundingBox())) return;
+    const bool onSmear = useItems[TissueBox]->getBoundingBox().intersectsRect(mouthDust->getBoundingBox()) ||
+                         hint->isOnArrowAt(useItems[TissueBox], kMouthArrow);
+    if (dirt == 0 || !onSmear) return;
     hint->HideHint();
     if (rubSoundTimer->getNumberOfRunningActions() == 0) {
         rubSoundTimer->runAction(DelayTime::create(0.79f));
@@ -317,7 +319,8 @@ void Baby_Eating::mouthWiped() {
 // --- Feeding --------------------------------------------------------------
 
 bool Baby_Eating::reachedMouth(int tool) const {
-    return useItems[tool]->getBoundingBox().containsPoint(kMouth) && panelItems[tool]->getTag() != kUsedUp;
+    const bool atMouth = useItems[tool]->getBoundingBox().containsPoint(kMouth) || hint->isOnArrow(useItems[tool]);
+    return atMouth && panelItems[tool]->getTag() != kUsedUp;
 }
 
 void Baby_Eating::feed(int tool) {

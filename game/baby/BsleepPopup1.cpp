@@ -80,9 +80,11 @@ void BsleepPopup1::onTouchMoved(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);
     spoon->setPosition(touchLocation);
     Rect spoonBox = spoon->getBoundingBox();
-    if (spoonBox.intersectsRect(powderBox->getBoundingBox()) && spoonPowder->getOpacity() == 0)
+    // The spoon's picture on the arrow reaches what the arrow points at.
+    const bool onArrow = hint->isOnArrow(spoon);
+    if ((spoonBox.intersectsRect(powderBox->getBoundingBox()) || onArrow) && spoonPowder->getOpacity() == 0)
         scoopPowder();
-    else if (spoonBox.intersectsRect(milkBottle->getBoundingBox()) && spoonPowder->getOpacity() == 255)
+    else if ((spoonBox.intersectsRect(milkBottle->getBoundingBox()) || onArrow) && spoonPowder->getOpacity() == 255)
         pourIntoBottle();
 }
 

@@ -181,7 +181,7 @@ void JuicePopup::onTouchEnded(Touch* touch, Event* event) {
 void JuicePopup::moveBlender() {
     blender->setPosition(touchLocation);
     // Blending starts once the blender reaches into the jug.
-    if (blender->getBoundingBox().containsPoint({646.57f, 222.27f})) startBlending();
+    if (blender->getBoundingBox().containsPoint({646.57f, 222.27f}) || hint->isOnArrow(blender)) startBlending();
 }
 
 // The water turns into juice in 3 s while the blender shakes for 4 s.
@@ -216,7 +216,8 @@ void JuicePopup::startBlending() {
 void JuicePopup::moveIceBowl() {
     iceBowl->setLocalZOrder(10);
     iceBowl->setPosition(touchLocation);
-    if (iceBowl->getBoundingBox().intersectsRect(glass->getBoundingBox()) && glassIce->getOpacity() == 0) dropIce();
+    const bool overGlass = iceBowl->getBoundingBox().intersectsRect(glass->getBoundingBox()) || hint->isOnArrow(iceBowl);
+    if (overGlass && glassIce->getOpacity() == 0) dropIce();
 }
 
 // The bowl tips over the glass and one cube falls in.
@@ -243,7 +244,8 @@ void JuicePopup::dropIce() {
 void JuicePopup::moveJug() {
     jug->setLocalZOrder(10);
     jug->setPosition(touchLocation);
-    if (jug->getBoundingBox().intersectsRect(glass->getBoundingBox()) && glassJuice->getPercentage() == 0) tiltJug();
+    const bool overGlass = jug->getBoundingBox().intersectsRect(glass->getBoundingBox()) || hint->isOnArrow(jug);
+    if (overGlass && glassJuice->getPercentage() == 0) tiltJug();
 }
 
 // The jug tips over the glass for 2 s, goes home, and the juice is handed
