@@ -225,7 +225,7 @@ bool BabySleeping::onTouchBegan(Touch* touch, Event*) {
 
 bool BabySleeping::canTake(int tool) const {
     const Sprite* item = panelItems[tool];
-    return item->getBoundingBox().containsPoint(touchLocation) && item->getScaleX() > 0 &&
+    return item->getBoundingBox().containsPoint(touchLocation) && item->getScaleX() > 0 && !isLeaving(item) &&
            item->getTag() != kUsedUp && item->getOpacity() == 255;
 }
 

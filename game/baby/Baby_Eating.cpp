@@ -225,6 +225,7 @@ bool Baby_Eating::onTouchBegan(Touch* touch, Event*) {
 bool Baby_Eating::canPick(int tool) const {
     const Sprite* item = panelItems[tool];
     return item->getBoundingBox().containsPoint(touchLocation) && item->getScaleX() > 0 && item->getTag() != kUsedUp &&
+           !isLeaving(item) &&
            item->getOpacity() == 255;
 }
 

@@ -66,7 +66,9 @@ void BsleepPopup1::addSpoon() {
 
 bool BsleepPopup1::onTouchBegan(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);
-    if (isHeld() || !spoon->getBoundingBox().containsPoint(touchLocation)) return true;
+    // After the third scoop the spoon is done, even on its way out.
+    const bool spoonDone = spoonPowder->getTag() >= kBottleFull || isLeaving(spoon);
+    if (isHeld() || spoonDone || !spoon->getBoundingBox().containsPoint(touchLocation)) return true;
     TapButtonSound();
     spoonSelected = 1;
     hint->HideHint();

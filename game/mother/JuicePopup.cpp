@@ -123,7 +123,7 @@ void JuicePopup::chooseFruit(int i) {
 
 // Picks up the blender, or the ice bowl or jug once their step is open.
 void JuicePopup::takeTool() {
-    if (blender->getBoundingBox().containsPoint(touchLocation) && blender->getTag() != kBlended) {
+    if (blender->getBoundingBox().containsPoint(touchLocation) && blender->getTag() != kBlended && !isLeaving(blender)) {
         TapButtonSound();
         hint->HideHint();
         hint->ShowArrowHint({644.29f, 331.29f}, 0, 0, 0);  // bouncing down at the jug

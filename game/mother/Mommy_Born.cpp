@@ -206,7 +206,7 @@ bool Mommy_Born::onTouchBegan(Touch* touch, Event*) {
 bool Mommy_Born::canTakeTool(int tool) const {
     const Sprite* sprite = tools[tool];
     return sprite->getBoundingBox().containsPoint(touchLocation) && sprite->getScaleX() > 0 &&
-           sprite->getOpacity() == 255;
+           sprite->getOpacity() == 255 && !isLeaving(sprite);
 }
 
 void Mommy_Born::takeTool(int tool) {
@@ -222,7 +222,8 @@ void Mommy_Born::takeTool(int tool) {
 // While the gel is fully grown and not yet rubbed in: the hand that slides
 // away after the last rub step cannot be caught and brought back.
 bool Mommy_Born::canTakeHand() const {
-    return hand->getBoundingBox().containsPoint(touchLocation) && cream->getScaleX() == 1 && cream->getTag() < 4;
+    return hand->getBoundingBox().containsPoint(touchLocation) && cream->getScaleX() == 1 && cream->getTag() < 4 &&
+           !isLeaving(hand);
 }
 
 void Mommy_Born::takeHand() {

@@ -156,7 +156,7 @@ bool Mommy_Eating::onTouchBegan(Touch* touch, Event*) {
 
 bool Mommy_Eating::canTakeDish(int i) const {
     const Sprite* dish = servingDishes[i];
-    return dish->getBoundingBox().containsPoint(touchLocation) && dish->getScaleX() > 0 &&
+    return dish->getBoundingBox().containsPoint(touchLocation) && dish->getScaleX() > 0 && !isLeaving(dish) &&
            dish->getTag() != kEatenTag && dish->getOpacity() == 255;
 }
 

@@ -94,7 +94,9 @@ bool Sandwitch_Popup::onTouchBegan(Touch* touch, Event*) {
     for (int i = 1; i <= 5; ++i) {
         if (wasActive[i - 1] && buttons[i - 1]->getBoundingBox().containsPoint(touchLocation)) useButton(i);
     }
-    if (knife->getBoundingBox().containsPoint(touchLocation)) takeKnife();
+    // The knife spreads the cheese once; it cannot be taken on its way out.
+    if (knife->getBoundingBox().containsPoint(touchLocation) && cheese->getOpacity() != 255 && !isLeaving(knife))
+        takeKnife();
     return true;
 }
 
