@@ -222,7 +222,8 @@ void BabyEat_OtsMaking::mixOats() {
 
 void BabyEat_OtsMaking::moveJug() {
     waterJug->setPosition(touchLocation);
-    const bool overBowl = waterJug->getBoundingBox().intersectsRect(mixBowl->getBoundingBox()) || hint->isOnArrow(waterJug);
+    const bool overBowl =
+        waterJug->getBoundingBox().intersectsRect(mixBowl->getBoundingBox()) || hint->isOnArrow(waterJug);
     if (overBowl && waterJug->getTag() == kJugReady)
         pourWater();
 }

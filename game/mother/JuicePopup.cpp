@@ -123,7 +123,8 @@ void JuicePopup::chooseFruit(int i) {
 
 // Picks up the blender, or the ice bowl or jug once their step is open.
 void JuicePopup::takeTool() {
-    if (blender->getBoundingBox().containsPoint(touchLocation) && blender->getTag() != kBlended && !isLeaving(blender)) {
+    if (blender->getBoundingBox().containsPoint(touchLocation) && blender->getTag() != kBlended &&
+        !isLeaving(blender)) {
         TapButtonSound();
         hint->HideHint();
         hint->ShowArrowHint({644.29f, 331.29f}, 0, 0, 0);  // bouncing down at the jug
@@ -216,7 +217,8 @@ void JuicePopup::startBlending() {
 void JuicePopup::moveIceBowl() {
     iceBowl->setLocalZOrder(10);
     iceBowl->setPosition(touchLocation);
-    const bool overGlass = iceBowl->getBoundingBox().intersectsRect(glass->getBoundingBox()) || hint->isOnArrow(iceBowl);
+    const bool overGlass =
+        iceBowl->getBoundingBox().intersectsRect(glass->getBoundingBox()) || hint->isOnArrow(iceBowl);
     if (overGlass && glassIce->getOpacity() == 0) dropIce();
 }
 

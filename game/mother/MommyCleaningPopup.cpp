@@ -163,7 +163,8 @@ void MommyCleaningPopup::pullThornUnderTweezers() {
     Rect tip{box.getMinX() - 25, box.getMaxY() - 25, 60, 60};
     const int aimedAt = arrowHints[0]->isOnArrow(heldTool) ? firstLeft(thorns) : -1;
     for (int k = 0; k < 3; ++k)
-        if (thorns[k]->getOpacity() == thornStuck && (thorns[k]->getBoundingBox().intersectsRect(tip) || k == aimedAt)) {
+        if (thorns[k]->getOpacity() == thornStuck &&
+            (thorns[k]->getBoundingBox().intersectsRect(tip) || k == aimedAt)) {
             pullThorn(k);
             return;
         }

@@ -310,7 +310,8 @@ bool Mommy_Born::mouthToolAtMouth() const {
 }
 
 bool Mommy_Born::cuffOnArm() const {
-    return (useSprites[7]->getBoundingBox().containsPoint(Vec2{531, 213}) || onArrow(7)) && gelBar8->getPercentage() == 0;
+    return (useSprites[7]->getBoundingBox().containsPoint(Vec2{531, 213}) || onArrow(7)) &&
+           gelBar8->getPercentage() == 0;
 }
 
 // --- The steps -------------------------------------------------------------------

@@ -144,9 +144,9 @@ void ToolEntry(Node* node, Vec2 target, float delay) {
 }
 
 void ToolExit(Node* node, Vec2 target, float delay) {
-    Action* exit = node->runAction(Sequence::create(DelayTime::create(delay),
-                                                    CallFunc::create([] { replaceSound(SoundExit, "pop_up_close.mp3"); }),
-                                                    EaseBackIn::create(MoveTo::create(0.5f, target))));
+    auto* sound = CallFunc::create([] { replaceSound(SoundExit, "pop_up_close.mp3"); });
+    Action* exit = node->runAction(
+        Sequence::create(DelayTime::create(delay), sound, EaseBackIn::create(MoveTo::create(0.5f, target))));
     exit->setTag(kLeavingTag);
 }
 

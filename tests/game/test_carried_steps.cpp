@@ -50,9 +50,13 @@ const Level kLevels[] = {
     {3, [] { return SpaView::createScene(); }, {}},
     {4, [] { return MommyCleaning::createScene(); }, {}},
     // The probe and the towel on the gel.
-    {5, [] { return Mommy_Born::createScene(); }, {{{1050, 90}, {643.15f, 140.8f}, 180}, {{1050, 190}, {643.15f, 140.8f}, 240}}},
+    {5,
+     [] { return Mommy_Born::createScene(); },
+     {{{1050, 90}, {643.15f, 140.8f}, 180}, {{1050, 190}, {643.15f, 140.8f}, 240}}},
     // The mouth-spray popup's second and third germs.
-    {6, [] { return BabyCare::createScene(); }, {{{650.9f, 288.9f}, {650.9f, 288.9f}, 0}, {{545.6f, 331.5f}, {545.6f, 331.5f}, 0}}},
+    {6,
+     [] { return BabyCare::createScene(); },
+     {{{650.9f, 288.9f}, {650.9f, 288.9f}, 0}, {{545.6f, 331.5f}, {545.6f, 331.5f}, 0}}},
     {7, [] { return Baby_Eating::createScene(); }, {}},
     // The pacifier's and the sheet's choice popups: a thumbnail, then Done.
     {9, [] { return BabySleeping::createScene(); },
@@ -236,7 +240,8 @@ protected:
                 if (!picture) {
                     // After a step (which a tool may take on its way to
                     // the arrow) the tool may go on its own way.
-                    if (first && arrow() == shown) failures.push_back("nothing follows the finger to the arrow at " + text(shown.at));
+                    if (first && arrow() == shown)
+                        failures.push_back("nothing follows the finger to the arrow at " + text(shown.at));
                     break;
                 }
                 const Vec2 offset = centreOnScreen(picture) - finger;
@@ -276,7 +281,8 @@ TEST_P(CarriedStepTest, ThePictureOnTheArrowIsTaken) {
     for (const std::string& failure : failures) ADD_FAILURE() << failure;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, CarriedStepTest, ::testing::Combine(::testing::ValuesIn(kLevels), ::testing::ValuesIn(kPoints)),
+INSTANTIATE_TEST_SUITE_P(Levels, CarriedStepTest,
+                         ::testing::Combine(::testing::ValuesIn(kLevels), ::testing::ValuesIn(kPoints)),
                          [](const auto& info) {
                              std::string name = "level" + std::to_string(std::get<0>(info.param).number) + "_" +
                                                 std::get<1>(info.param).name;

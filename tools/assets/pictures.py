@@ -463,9 +463,9 @@ def draw_mouth(w, h, colour):
     return _done(img, w, h)
 
 
-DRAWINGS.update({"mouth": draw_mouth, "beads": draw_beads, "brows": draw_brows, "cheeks": draw_cheeks, "vacuum": draw_vacuum,
-                 "scrubbrush": draw_scrub_brush, "bottlecap": draw_bottle_cap, "pen": draw_pen,
-                 "paintbrush": draw_paint_brush, "eraser": draw_eraser})
+DRAWINGS.update({"beads": draw_beads, "brows": draw_brows, "cheeks": draw_cheeks, "mouth": draw_mouth,
+                 "vacuum": draw_vacuum, "scrubbrush": draw_scrub_brush, "bottlecap": draw_bottle_cap,
+                 "pen": draw_pen, "paintbrush": draw_paint_brush, "eraser": draw_eraser})
 
 
 def picture(look, w, h, colour, pattern=None, hue=0.0, fill=1.0, at="middle", fill_height=None):
