@@ -62,12 +62,13 @@ STORE_AT_START = [
 ]
 # The only keys a level writes, as they stand after it: the playroom's three
 # areas are opened with a watched video each, and the reward flag it is told
-# by is consumed each time.
+# by is consumed each time, with the offer's area it was waiting for.
 STORE_WRITTEN_BY_LEVELS = {
     "WatchAdLevel1": "true",
     "WatchAdLevel2": "true",
     "WatchAdLevel3": "true",
     "WatchAdShowSuccessFully": "false",
+    "WatchAdOfferArea": "0",
 }
 
 # Frames between the up of Next and the loading screen (the panel's 1.0 s

@@ -111,15 +111,13 @@ void BabyCare::addHints() {
     }
 }
 
-// The bed is shown a little smaller and lower, with the background and the
-// panel kept where they were.
+// The bed is shown a little smaller and lower, with the background kept
+// where it was; the panel undoes the layer's scale itself.
 void BabyCare::fitToScreen() {
     setScale(0.9f);
     background->setScale(1.15f);
-    settingPanel->setScale(1.13f);
     setPositionY(-60);
     background->setPositionY(background->getPositionY() + 60);
-    settingPanel->setPosition(settingPanel->getPosition() + Vec2{-10, 30});
 }
 
 // --- Touches -----------------------------------------------------------------
@@ -205,8 +203,11 @@ void BabyCare::putToolBack() {
 // Spot 0 is tried first when the scissors are over both.
 void BabyCare::snipSpotUnderScissors() {
     int spot = -1;
+    // The scissors' picture on the arrow snips the spot it points at.
+    const bool onArrow = arrowHints[0]->isOnArrow(heldTool);
     for (int k = 0; k < 2 && spot < 0; ++k)
-        if (cutTargets[k]->getOpacity() == 255 && cutTargets[k]->getBoundingBox().containsPoint(heldTool->getPosition()))
+        if (cutTargets[k]->getOpacity() == 255 &&
+            (cutTargets[k]->getBoundingBox().containsPoint(heldTool->getPosition()) || onArrow))
             spot = k;
     if (spot < 0) return;
 
@@ -269,7 +270,9 @@ void BabyCare::spotFallsAway(int spot) {
 
 // Each move over the drop takes 2 off its opacity: 121 moves from 255 to 13.
 void BabyCare::wipeNose() {
-    if (noseDrop->getOpacity() == 0 || !heldTool->getBoundingBox().intersectsRect(noseDrop->getBoundingBox())) return;
+    const bool onDrop = heldTool->getBoundingBox().intersectsRect(noseDrop->getBoundingBox()) ||
+                        arrowHints[0]->isOnArrowAt(heldTool, noseDrop->getPosition() + Vec2{0, 50});
+    if (noseDrop->getOpacity() == 0 || !onDrop) return;
     noseDrop->setOpacity(static_cast<uint8_t>(std::max(0, noseDrop->getOpacity() - 2)));
     HideAllArrowHint();
     // The drop is its own sound timer: one wipe sound every 1.2 s at most.
@@ -293,7 +296,7 @@ void BabyCare::wipeNose() {
 // --- Step 2: the thermometer on the face ------------------------------------
 
 void BabyCare::putThermometerOnFace() {
-    if (!heldTool->getBoundingBox().containsPoint(facePoint)) return;
+    if (!heldTool->getBoundingBox().containsPoint(facePoint) && !arrowHints[0]->isOnArrow(heldTool)) return;
     toolHeld = false;
     Touch_Method(6.0f);
     HideAllArrowHint();
@@ -344,7 +347,7 @@ void BabyCare::BottleToolActivate() {
 }
 
 void BabyCare::feedSpoon() {
-    if (!heldTool->getBoundingBox().containsPoint(facePoint)) return;
+    if (!heldTool->getBoundingBox().containsPoint(facePoint) && !arrowHints[0]->isOnArrow(heldTool)) return;
     toolHeld = false;
     Touch_Method(6.0f);
     HideAllArrowHint();

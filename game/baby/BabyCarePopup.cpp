@@ -12,6 +12,9 @@ using namespace eng;
 
 namespace {
 
+// The arrow bounces over the mouth.
+const Vec2 kMouthArrow{656, 334};
+
 constexpr int sprayIndex = 0;
 constexpr Vec2 plateInPlace{930, 78};
 // Where the germs sit on the open mouth: right, middle, left.
@@ -147,7 +150,9 @@ void BabyCarePopup::pickUpSpray(Vec2 onPlate) {
 // One step of spray per move over the mouth; what was given stays when the
 // spray is put back.
 void BabyCarePopup::sprayMouth() {
-    if (sprayProgress->getOpacity() == 255 || !sprayProgress->getBoundingBox().containsPoint(touchLocation)) return;
+    const bool atMouth = sprayProgress->getBoundingBox().containsPoint(touchLocation) ||
+                         arrowHints[0]->isOnArrowAt(heldTool, kMouthArrow);
+    if (sprayProgress->getOpacity() == 255 || !atMouth) return;
     sprayProgress->setOpacity(sprayProgress->getOpacity() + 1);
     HideAllArrowHint();
     // The progress sprite is the sound's timer: one spray sound a second.
@@ -192,7 +197,7 @@ void BabyCarePopup::putSprayBack() {
 // --- Hints -------------------------------------------------------------------
 
 void BabyCarePopup::ShowHint(int step) {
-    if (step == 0) arrowHints[0]->ShowArrowHint({656, 334}, 0, 0, 0);
+    if (step == 0) arrowHints[0]->ShowArrowHint(kMouthArrow, 0, 0, 0);
 }
 
 void BabyCarePopup::HideAllArrowHint() {

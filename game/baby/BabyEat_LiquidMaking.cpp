@@ -100,7 +100,7 @@ bool BabyEat_LiquidMaking::onTouchBegan(Touch* touch, Event*) {
             break;
         }
     }
-    if (spoon->getBoundingBox().containsPoint(touchLocation))
+    if (spoon->getBoundingBox().containsPoint(touchLocation) && canTakeSpoon())
         takeSpoon();
     else if (leafThumb->getBoundingBox().containsPoint(touchLocation) && leafDrop->getOpacity() == 0)
         dropLeaf();
@@ -122,6 +122,13 @@ void BabyEat_LiquidMaking::pickFlavour(int n) {
     spoonLiquid->setColor(liquidColours[n - 1]);
     // Flavour 4 pours with the drops of flavour 1.
     pourParticles->setTexture(TextureCache::instance().addImage(numbered("BE_LM_Dot", n == 4 ? 1 : n)));
+}
+
+// The spoon stirs once, then fills the bottle once the leaf is in; it cannot
+// be taken between the two, nor while it leaves.
+bool BabyEat_LiquidMaking::canTakeSpoon() const {
+    if (isLeaving(spoon) || spoonLiquid->getOpacity() != 0) return false;
+    return colouredLiquid->getOpacity() == 0 || leafDrop->getOpacity() == kLeafUsed;
 }
 
 // Taking the spoon ends the choosing of flavours, even if it is put back
@@ -192,7 +199,7 @@ void BabyEat_LiquidMaking::moveFlavour(int n) {
     Sprite* bottle = liquidThumbs[n - 1];
     bottle->setLocalZOrder(10);
     bottle->setPosition(touchLocation + Vec2{0, 100});
-    if (bottle->getBoundingBox().intersectsRect(kBowlMouth)) pourFlavour(n);
+    if (bottle->getBoundingBox().intersectsRect(kBowlMouth) || hint->isOnArrow(bottle)) pourFlavour(n);
 }
 
 // The bottle tips to the right (clockwise) over the bowl and pours for 1 s;
@@ -225,7 +232,7 @@ void BabyEat_LiquidMaking::pourFlavour(int n) {
 
 void BabyEat_LiquidMaking::moveSpoon() {
     spoon->setPosition(touchLocation);
-    if (!spoon->getBoundingBox().intersectsRect(bowlBack->getBoundingBox())) return;
+    if (!spoon->getBoundingBox().intersectsRect(bowlBack->getBoundingBox()) && !hint->isOnArrow(spoon)) return;
     if (colouredLiquid->getOpacity() == 0)
         stir();
     else if (spoonLiquid->getOpacity() == 0)

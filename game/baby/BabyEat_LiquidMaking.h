@@ -20,6 +20,7 @@ public:
 
 private:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    bool canTakeSpoon() const;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
 

@@ -89,12 +89,12 @@ void BabyEat_OtsMaking::addSpoon() {
 bool BabyEat_OtsMaking::onTouchBegan(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);
     if (isHeld()) return true;
-    if (spoon->getBoundingBox().containsPoint(touchLocation)) {
+    if (spoon->getBoundingBox().containsPoint(touchLocation) && canTakeSpoon()) {
         TapButtonSound();
         selectedTool = Spoon;
         hint->HideHint();
         hint->ShowArrowHint(oatsOnSpoon->getOpacity() == 0 ? kBoxArrow : kBowlArrow, 0, 0, 0);
-    } else if (mixer->getBoundingBox().containsPoint(touchLocation)) {
+    } else if (mixer->getBoundingBox().containsPoint(touchLocation) && canTakeMixer()) {
         TapButtonSound();
         selectedTool = Mixer;
         hint->HideHint();
@@ -106,6 +106,11 @@ bool BabyEat_OtsMaking::onTouchBegan(Touch* touch, Event*) {
     }
     return true;
 }
+
+// The spoon is done after its third spoonful, even while it is still in the
+// bowl or on its way out; the mixer once it has mixed.
+bool BabyEat_OtsMaking::canTakeSpoon() const { return spoon->getTag() < kAllSpoonfuls && !isLeaving(spoon); }
+bool BabyEat_OtsMaking::canTakeMixer() const { return progressBar->getPercentage() == 0 && !isLeaving(mixer); }
 
 void BabyEat_OtsMaking::onTouchMoved(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);
@@ -142,9 +147,11 @@ void BabyEat_OtsMaking::onTouchEnded(Touch* touch, Event* event) {
 void BabyEat_OtsMaking::moveSpoon() {
     spoon->setPosition(touchLocation);
     const Rect spoonBox = spoon->getBoundingBox();
-    if (oatsOnSpoon->getOpacity() == 0 && spoonBox.intersectsRect(oatsBox->getBoundingBox()))
+    // The spoon's picture on the arrow reaches what the arrow points at.
+    const bool onArrow = hint->isOnArrow(spoon);
+    if (oatsOnSpoon->getOpacity() == 0 && (spoonBox.intersectsRect(oatsBox->getBoundingBox()) || onArrow))
         scoopOats();
-    else if (oatsOnSpoon->getOpacity() == 255 && spoonBox.intersectsRect(mixBowl->getBoundingBox()))
+    else if (oatsOnSpoon->getOpacity() == 255 && (spoonBox.intersectsRect(mixBowl->getBoundingBox()) || onArrow))
         pourOats();
 }
 
@@ -185,7 +192,8 @@ void BabyEat_OtsMaking::spoonEmptied() {
 
 void BabyEat_OtsMaking::moveMixer() {
     mixer->setPosition(touchLocation);
-    if (mixer->getBoundingBox().intersectsRect(mixBowl->getBoundingBox()) && progressBar->getPercentage() < 100)
+    const bool inBowl = mixer->getBoundingBox().intersectsRect(mixBowl->getBoundingBox()) || hint->isOnArrow(mixer);
+    if (inBowl && progressBar->getPercentage() < 100)
         mixOats();
 }
 
@@ -214,7 +222,9 @@ void BabyEat_OtsMaking::mixOats() {
 
 void BabyEat_OtsMaking::moveJug() {
     waterJug->setPosition(touchLocation);
-    if (waterJug->getBoundingBox().intersectsRect(mixBowl->getBoundingBox()) && waterJug->getTag() == kJugReady)
+    const bool overBowl =
+        waterJug->getBoundingBox().intersectsRect(mixBowl->getBoundingBox()) || hint->isOnArrow(waterJug);
+    if (overBowl && waterJug->getTag() == kJugReady)
         pourWater();
 }
 

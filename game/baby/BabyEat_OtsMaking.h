@@ -18,6 +18,8 @@ public:
 
 private:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    bool canTakeSpoon() const;
+    bool canTakeMixer() const;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
 

@@ -59,6 +59,7 @@ bool BabyPlaying::init() {
     addBaby();
     addBubbles();
     addToys();
+    creditRewardOfEarlierRun();
     addPlayAreas();
     scheduleTouchRegister(2.0f);
     return true;
@@ -111,6 +112,18 @@ void BabyPlaying::addPlayAreas() {
     playAreas[3]->setPosition(1153, 265);
 }
 
+// A reward the host reported after the last run's offer, too late for that
+// run to see, belongs to the area of that offer, not to the next one opened.
+void BabyPlaying::creditRewardOfEarlierRun() {
+    KeyValueStore& store = KeyValueStore::instance();
+    if (!store.getBoolForKey(keys::WatchAdShowSuccessFully)) return;
+    const int area = store.getIntegerForKey(keys::WatchAdOfferArea);
+    if (area >= 1 && area <= 3) store.setBoolForKey(unlockKey(area), true);
+    store.setBoolForKey(keys::WatchAdShowSuccessFully, false);
+    store.setIntegerForKey(keys::WatchAdOfferArea, 0);
+    store.flush();
+}
+
 // --- Touches --------------------------------------------------------------
 
 bool BabyPlaying::onTouchBegan(Touch* touch, Event*) {
@@ -149,6 +162,9 @@ void BabyPlaying::wobbleToy2() {
 
 void BabyPlaying::openOffer(int area) {
     selectedArea = area;
+    KeyValueStore& store = KeyValueStore::instance();
+    store.setIntegerForKey(keys::WatchAdOfferArea, area);
+    store.flush();
     if (WatchAdPopup* offer = createLayer<WatchAdPopup>()) {
         addChild(offer, 1000, kOfferTag);
         offer->setScale(0);
@@ -164,6 +180,7 @@ void BabyPlaying::WatchAdCallBack() {
     unschedule("WatchAdCallBack");
     areaLocks[selectedArea]->setVisible(false);
     store.setBoolForKey(unlockKey(selectedArea), true);
+    store.setIntegerForKey(keys::WatchAdOfferArea, 0);
     store.flush();
     removeChildByTag(kOfferTag);
     TapButtonSound();

@@ -34,6 +34,7 @@ private:
     void addBubbles();
     void addToys();
     void addPlayAreas();
+    void creditRewardOfEarlierRun();
 
     bool isMiniGameOpen() const;
     void openOffer(int area);

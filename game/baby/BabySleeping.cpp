@@ -18,6 +18,9 @@ using namespace eng;
 
 namespace {
 
+// Where the arrow bounces for the bottle and the tissue.
+const Vec2 kFaceArrow{621, 427};
+
 // Each tool: the copy waiting at its slot, the copy the child drags, and
 // where the plate under the waiting copy sits (from its centre).
 struct ToolRow {
@@ -222,7 +225,7 @@ bool BabySleeping::onTouchBegan(Touch* touch, Event*) {
 
 bool BabySleeping::canTake(int tool) const {
     const Sprite* item = panelItems[tool];
-    return item->getBoundingBox().containsPoint(touchLocation) && item->getScaleX() > 0 &&
+    return item->getBoundingBox().containsPoint(touchLocation) && item->getScaleX() > 0 && !isLeaving(item) &&
            item->getTag() != kUsedUp && item->getOpacity() == 255;
 }
 
@@ -282,7 +285,7 @@ void BabySleeping::switchOffLamp() {
 
 void BabySleeping::ShowArrowHint(int n) {
     // Down at the face for the bottle and the tissue, at the cheek for the kiss.
-    Vec2 at = (n == MilkBottle || selectedTool == Tissue) ? Vec2{621, 427}
+    Vec2 at = (n == MilkBottle || selectedTool == Tissue) ? kFaceArrow
               : selectedTool == Kiss                       ? Vec2{622, 421}
                                                            : Vec2{532.33f, 187.43f};
     hint->ShowArrowHint(at, 0, 0, 0);
@@ -305,7 +308,8 @@ void BabySleeping::onTouchMoved(Touch* touch, Event*) {
 }
 
 bool BabySleeping::reachesFace(int tool) const {
-    return useItems[tool]->getBoundingBox().containsPoint(kFacePoint) && panelItems[tool]->getTag() != kUsedUp;
+    const bool atFace = useItems[tool]->getBoundingBox().containsPoint(kFacePoint) || hint->isOnArrow(useItems[tool]);
+    return atFace && panelItems[tool]->getTag() != kUsedUp;
 }
 
 void BabySleeping::onTouchEnded(Touch* touch, Event* event) {
@@ -371,9 +375,12 @@ void BabySleeping::giveMilk() {
 // Each move over a smear fades both; the rub sound at most every 0.79 s.
 void BabySleeping::wipeMilk() {
     const Sprite* tissue = useItems[Tissue];
+    // The tissue's picture on the arrow wipes the first smear.
+    const bool onArrow = hint->isOnArrowAt(tissue, kFaceArrow);
     for (int i = 0; i < 2; ++i) {
         Sprite* smear = milkSmears[i];
-        if (!tissue->getBoundingBox().intersectsRect(smear->getBoundingBox()) || smear->getOpacity() == 0) continue;
+        const bool onSmear = tissue->getBoundingBox().intersectsRect(smear->getBoundingBox()) || (onArrow && i == 0);
+        if (!onSmear || smear->getOpacity() == 0) continue;
         if (rubSoundTimer->getNumberOfRunningActions() == 0) {
             rubSoundTimer->runAction(DelayTime::create(0.79f));
             PlaySound("towel RUB.mp3");

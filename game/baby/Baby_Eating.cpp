@@ -225,6 +225,7 @@ bool Baby_Eating::onTouchBegan(Touch* touch, Event*) {
 bool Baby_Eating::canPick(int tool) const {
     const Sprite* item = panelItems[tool];
     return item->getBoundingBox().containsPoint(touchLocation) && item->getScaleX() > 0 && item->getTag() != kUsedUp &&
+           !isLeaving(item) &&
            item->getOpacity() == 255;
 }
 
@@ -285,7 +286,9 @@ void Baby_Eating::ShowHint() {
 // Each move of the tissue over the smear wipes a little of it away.
 void Baby_Eating::wipeMouth() {
     const uint8_t dirt = mouthDust->getOpacity();
-    if (dirt == 0 || !useItems[TissueBox]->getBoundingBox().intersectsRect(mouthDust->getBoundingBox())) return;
+    const bool onSmear = useItems[TissueBox]->getBoundingBox().intersectsRect(mouthDust->getBoundingBox()) ||
+                         hint->isOnArrowAt(useItems[TissueBox], kMouthArrow);
+    if (dirt == 0 || !onSmear) return;
     hint->HideHint();
     if (rubSoundTimer->getNumberOfRunningActions() == 0) {
         rubSoundTimer->runAction(DelayTime::create(0.79f));
@@ -317,7 +320,8 @@ void Baby_Eating::mouthWiped() {
 // --- Feeding --------------------------------------------------------------
 
 bool Baby_Eating::reachedMouth(int tool) const {
-    return useItems[tool]->getBoundingBox().containsPoint(kMouth) && panelItems[tool]->getTag() != kUsedUp;
+    const bool atMouth = useItems[tool]->getBoundingBox().containsPoint(kMouth) || hint->isOnArrow(useItems[tool]);
+    return atMouth && panelItems[tool]->getTag() != kUsedUp;
 }
 
 void Baby_Eating::feed(int tool) {

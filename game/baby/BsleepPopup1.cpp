@@ -66,7 +66,9 @@ void BsleepPopup1::addSpoon() {
 
 bool BsleepPopup1::onTouchBegan(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);
-    if (isHeld() || !spoon->getBoundingBox().containsPoint(touchLocation)) return true;
+    // After the third scoop the spoon is done, even on its way out.
+    const bool spoonDone = spoonPowder->getTag() >= kBottleFull || isLeaving(spoon);
+    if (isHeld() || spoonDone || !spoon->getBoundingBox().containsPoint(touchLocation)) return true;
     TapButtonSound();
     spoonSelected = 1;
     hint->HideHint();
@@ -80,9 +82,11 @@ void BsleepPopup1::onTouchMoved(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);
     spoon->setPosition(touchLocation);
     Rect spoonBox = spoon->getBoundingBox();
-    if (spoonBox.intersectsRect(powderBox->getBoundingBox()) && spoonPowder->getOpacity() == 0)
+    // The spoon's picture on the arrow reaches what the arrow points at.
+    const bool onArrow = hint->isOnArrow(spoon);
+    if ((spoonBox.intersectsRect(powderBox->getBoundingBox()) || onArrow) && spoonPowder->getOpacity() == 0)
         scoopPowder();
-    else if (spoonBox.intersectsRect(milkBottle->getBoundingBox()) && spoonPowder->getOpacity() == 255)
+    else if ((spoonBox.intersectsRect(milkBottle->getBoundingBox()) || onArrow) && spoonPowder->getOpacity() == 255)
         pourIntoBottle();
 }
 

@@ -179,7 +179,8 @@ void Burger::onTouchMoved(Touch* touch, Event*) {
     knife->setPosition(touchLocation);
     if (selectedFruit < 0) return;
     int k = nextCut(selectedFruit);
-    if (k >= 0 && knife->getBoundingBox().intersectsRect(piecesOf(selectedFruit)[k]->getBoundingBox()))
+    if (k >= 0 && (knife->getBoundingBox().intersectsRect(piecesOf(selectedFruit)[k]->getBoundingBox()) ||
+                   hint->isOnArrow(knife)))
         cut(selectedFruit, k);
 }
 

@@ -123,7 +123,8 @@ void JuicePopup::chooseFruit(int i) {
 
 // Picks up the blender, or the ice bowl or jug once their step is open.
 void JuicePopup::takeTool() {
-    if (blender->getBoundingBox().containsPoint(touchLocation) && blender->getTag() != kBlended) {
+    if (blender->getBoundingBox().containsPoint(touchLocation) && blender->getTag() != kBlended &&
+        !isLeaving(blender)) {
         TapButtonSound();
         hint->HideHint();
         hint->ShowArrowHint({644.29f, 331.29f}, 0, 0, 0);  // bouncing down at the jug
@@ -181,7 +182,7 @@ void JuicePopup::onTouchEnded(Touch* touch, Event* event) {
 void JuicePopup::moveBlender() {
     blender->setPosition(touchLocation);
     // Blending starts once the blender reaches into the jug.
-    if (blender->getBoundingBox().containsPoint({646.57f, 222.27f})) startBlending();
+    if (blender->getBoundingBox().containsPoint({646.57f, 222.27f}) || hint->isOnArrow(blender)) startBlending();
 }
 
 // The water turns into juice in 3 s while the blender shakes for 4 s.
@@ -216,7 +217,9 @@ void JuicePopup::startBlending() {
 void JuicePopup::moveIceBowl() {
     iceBowl->setLocalZOrder(10);
     iceBowl->setPosition(touchLocation);
-    if (iceBowl->getBoundingBox().intersectsRect(glass->getBoundingBox()) && glassIce->getOpacity() == 0) dropIce();
+    const bool overGlass =
+        iceBowl->getBoundingBox().intersectsRect(glass->getBoundingBox()) || hint->isOnArrow(iceBowl);
+    if (overGlass && glassIce->getOpacity() == 0) dropIce();
 }
 
 // The bowl tips over the glass and one cube falls in.
@@ -243,7 +246,8 @@ void JuicePopup::dropIce() {
 void JuicePopup::moveJug() {
     jug->setLocalZOrder(10);
     jug->setPosition(touchLocation);
-    if (jug->getBoundingBox().intersectsRect(glass->getBoundingBox()) && glassJuice->getPercentage() == 0) tiltJug();
+    const bool overGlass = jug->getBoundingBox().intersectsRect(glass->getBoundingBox()) || hint->isOnArrow(jug);
+    if (overGlass && glassJuice->getPercentage() == 0) tiltJug();
 }
 
 // The jug tips over the glass for 2 s, goes home, and the juice is handed

@@ -297,7 +297,7 @@ void MommyCleaning::putToolBack() {
 
 void MommyCleaning::throwLitterIfOverBin() {
     heldTool->setPosition(touchLocation + Vec2{0, 50});
-    if (!heldTool->getBoundingBox().intersectsCircle(binMouth, 20)) return;
+    if (!heldTool->getBoundingBox().intersectsCircle(binMouth, 20) && !hint->isOnArrow(heldTool)) return;
 
     ++counters[Litter];
     ItemDropInDustBin(heldTool);
@@ -318,7 +318,8 @@ void MommyCleaning::throwLitterIfOverBin() {
 
 void MommyCleaning::cutNetIfReached() {
     heldTool->setPosition(touchLocation);
-    if (heldTool->getBoundingBox().containsPoint(netCutPoint) && net->getOpacity() == 255) cutNet();
+    const bool atCut = heldTool->getBoundingBox().containsPoint(netCutPoint) || arrowHints[0]->isOnArrow(heldTool);
+    if (atCut && net->getOpacity() == 255) cutNet();
 }
 
 // The scissors snip their way along the net on their own, finger or not; the
@@ -360,8 +361,13 @@ void MommyCleaning::cutNet() {
 void MommyCleaning::scrubWith(const ScrubRow& row) {
     heldTool->setPosition(touchLocation + Vec2{-30, 50});
     Vec2 point = row.workingPoint(heldTool->getBoundingBox());
-    for (Sprite* stain : this->*row.stains) {
-        if (!stain->getBoundingBox().containsPoint(point) || stain->getOpacity() == 0) continue;
+    const std::vector<Sprite*>& stains = this->*row.stains;
+    for (size_t k = 0; k < stains.size(); ++k) {
+        Sprite* stain = stains[k];
+        // The tool's picture on a stain's arrow cleans that stain too.
+        const bool under = stain->getBoundingBox().containsPoint(point) ||
+                           (k < arrowHints.size() && arrowHints[k]->isOnArrow(heldTool));
+        if (!under || stain->getOpacity() == 0) continue;
         stain->setOpacity(std::max(0, stain->getOpacity() - row.opacityPerEvent));
         if (waterParticle->getNumberOfRunningActions() == 0) {
             waterParticle->runAction(DelayTime::create(0.5f));

@@ -161,8 +161,10 @@ void MommyCleaningPopup::tapHandAt(int thumb) { hint->ShowTapHintHand(toolThumbs
 void MommyCleaningPopup::pullThornUnderTweezers() {
     Rect box = heldTool->getBoundingBox();
     Rect tip{box.getMinX() - 25, box.getMaxY() - 25, 60, 60};
+    const int aimedAt = arrowHints[0]->isOnArrow(heldTool) ? firstLeft(thorns) : -1;
     for (int k = 0; k < 3; ++k)
-        if (thorns[k]->getOpacity() == thornStuck && thorns[k]->getBoundingBox().intersectsRect(tip)) {
+        if (thorns[k]->getOpacity() == thornStuck &&
+            (thorns[k]->getBoundingBox().intersectsRect(tip) || k == aimedAt)) {
             pullThorn(k);
             return;
         }
@@ -205,8 +207,10 @@ void MommyCleaningPopup::thornPulled(int k) {
 // --- Wounds -------------------------------------------------------------------
 
 void MommyCleaningPopup::coverWoundUnderBandAid() {
+    const int aimedAt = arrowHints[0]->isOnArrow(heldTool) ? firstLeft(wounds) : -1;
     for (int k = 0; k < 3; ++k)
-        if (wounds[k]->getOpacity() == 255 && wounds[k]->getBoundingBox().containsPoint(heldTool->getPosition())) {
+        if (wounds[k]->getOpacity() == 255 &&
+            (wounds[k]->getBoundingBox().containsPoint(heldTool->getPosition()) || k == aimedAt)) {
             coverWound(k);
             return;
         }
@@ -244,11 +248,16 @@ void MommyCleaningPopup::finish() {
 
 void MommyCleaningPopup::ShowHint(int tool) {
     const std::array<Sprite*, 3>& targets = tool == Tweezers ? thorns : wounds;
-    for (Sprite* target : targets)
-        if (target->getOpacity() == 255) {
-            arrowHints[0]->ShowArrowHint(target->getPosition() + Vec2{0, 50}, 0, 0, 0);
-            return;
-        }
+    const int k = firstLeft(targets);
+    if (k >= 0) arrowHints[0]->ShowArrowHint(targets[k]->getPosition() + Vec2{0, 50}, 0, 0, 0);
+}
+
+// The thorn or wound the arrow points at: the picture carried onto the
+// arrow works on it.
+int MommyCleaningPopup::firstLeft(const std::array<eng::Sprite*, 3>& targets) {
+    for (int k = 0; k < 3; ++k)
+        if (targets[k]->getOpacity() == 255) return k;
+    return -1;
 }
 
 void MommyCleaningPopup::HideAllArrowHint() {

@@ -26,6 +26,7 @@ public:
 
     // The arrow over the first thorn still in (tweezers) or the first wound
     // still open (band-aid).
+    static int firstLeft(const std::array<eng::Sprite*, 3>& targets);
     void ShowHint(int tool);
     void HideAllArrowHint();
 

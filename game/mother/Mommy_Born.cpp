@@ -206,7 +206,7 @@ bool Mommy_Born::onTouchBegan(Touch* touch, Event*) {
 bool Mommy_Born::canTakeTool(int tool) const {
     const Sprite* sprite = tools[tool];
     return sprite->getBoundingBox().containsPoint(touchLocation) && sprite->getScaleX() > 0 &&
-           sprite->getOpacity() == 255;
+           sprite->getOpacity() == 255 && !isLeaving(sprite);
 }
 
 void Mommy_Born::takeTool(int tool) {
@@ -222,7 +222,8 @@ void Mommy_Born::takeTool(int tool) {
 // While the gel is fully grown and not yet rubbed in: the hand that slides
 // away after the last rub step cannot be caught and brought back.
 bool Mommy_Born::canTakeHand() const {
-    return hand->getBoundingBox().containsPoint(touchLocation) && cream->getScaleX() == 1 && cream->getTag() < 4;
+    return hand->getBoundingBox().containsPoint(touchLocation) && cream->getScaleX() == 1 && cream->getTag() < 4 &&
+           !isLeaving(hand);
 }
 
 void Mommy_Born::takeHand() {
@@ -271,16 +272,23 @@ void Mommy_Born::toolTouchEnd() {
 
 // --- Where each tool goes ------------------------------------------------------
 
+// The tools that ride above the finger also work with their picture on the
+// arrow; the stethoscope and the probe work at the fingertip, where their
+// working end is drawn.
+bool Mommy_Born::onArrow(int tool) const { return hint->isOnArrow(useSprites[tool]); }
+
 bool Mommy_Born::stethoscopeOnBelly() const {
     return useSprites[0]->getBoundingBox().intersectsRect(Rect{591, 283, 20, 20}) && useSprites[0]->getTag() != 1;
 }
 
 bool Mommy_Born::xrayToolOnBelly() const {
-    return useSprites[1]->getBoundingBox().intersectsRect(Rect{644, 96, 20, 20}) && useSprites[1]->getTag() != 1;
+    return (useSprites[1]->getBoundingBox().intersectsRect(Rect{644, 96, 20, 20}) || onArrow(1)) &&
+           useSprites[1]->getTag() != 1;
 }
 
 bool Mommy_Born::gelTubeOnGelSpot() const {
-    return useSprites[2]->getBoundingBox().containsPoint(cream->getPosition()) && cream->getScaleX() == 0;
+    return (useSprites[2]->getBoundingBox().containsPoint(cream->getPosition()) || onArrow(2)) &&
+           cream->getScaleX() == 0;
 }
 
 // The probe's last scan step must be over (1 s) before the next one counts.
@@ -294,15 +302,16 @@ bool Mommy_Born::towelOnGel() const {
 }
 
 bool Mommy_Born::foodAtMouth() const {
-    return useSprites[5]->getBoundingBox().containsPoint(kMouth) && useSprites[5]->getTag() != 1;
+    return (useSprites[5]->getBoundingBox().containsPoint(kMouth) || onArrow(5)) && useSprites[5]->getTag() != 1;
 }
 
 bool Mommy_Born::mouthToolAtMouth() const {
-    return useSprites[6]->getBoundingBox().containsPoint(kMouth) && gelBar7->getPercentage() == 0;
+    return (useSprites[6]->getBoundingBox().containsPoint(kMouth) || onArrow(6)) && gelBar7->getPercentage() == 0;
 }
 
 bool Mommy_Born::cuffOnArm() const {
-    return useSprites[7]->getBoundingBox().containsPoint(Vec2{531, 213}) && gelBar8->getPercentage() == 0;
+    return (useSprites[7]->getBoundingBox().containsPoint(Vec2{531, 213}) || onArrow(7)) &&
+           gelBar8->getPercentage() == 0;
 }
 
 // --- The steps -------------------------------------------------------------------
@@ -408,7 +417,8 @@ bool Mommy_Born::squeezeGel() {
 void Mommy_Born::rubGelIn() {
     hand->setPosition(touchLocation);
     Vec2 at = cream->getPosition();
-    if (!hand->getBoundingBox().intersectsRect(Rect{at.x, at.y, 20, 20}) || cream->getNumberOfRunningActions() > 0)
+    const bool onGel = hand->getBoundingBox().intersectsRect(Rect{at.x, at.y, 20, 20}) || hint->isOnArrow(hand);
+    if (!onGel || cream->getNumberOfRunningActions() > 0)
         return;
     hint->HideHint();
     if (mother->getNumberOfRunningActions() == 0) {

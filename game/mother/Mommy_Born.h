@@ -58,6 +58,7 @@ private:
     void tapXrayPoint(int point);
 
     // The target test of each tool, on every move event.
+    bool onArrow(int tool) const;
     bool stethoscopeOnBelly() const;
     bool xrayToolOnBelly() const;
     bool gelTubeOnGelSpot() const;

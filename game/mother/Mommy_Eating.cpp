@@ -156,7 +156,7 @@ bool Mommy_Eating::onTouchBegan(Touch* touch, Event*) {
 
 bool Mommy_Eating::canTakeDish(int i) const {
     const Sprite* dish = servingDishes[i];
-    return dish->getBoundingBox().containsPoint(touchLocation) && dish->getScaleX() > 0 &&
+    return dish->getBoundingBox().containsPoint(touchLocation) && dish->getScaleX() > 0 && !isLeaving(dish) &&
            dish->getTag() != kEatenTag && dish->getOpacity() == 255;
 }
 
@@ -208,7 +208,9 @@ void Mommy_Eating::onTouchMoved(Touch* touch, Event*) {
 bool Mommy_Eating::reachedMouth(int i) const {
     // A sandwich or fruit bowl must cover the mouth; the glass need only touch
     // the area around it.
+    // The food's picture on the arrow is at the mouth too.
     Rect food = foodCopies[i]->getBoundingBox();
+    if (hint->isOnArrow(foodCopies[i])) return true;
     return i == 2 ? food.intersectsRect(Rect{647, 354, 100, 100}) : food.containsPoint(Vec2{661.43f, 348.06f});
 }
 

@@ -13,6 +13,9 @@ using namespace eng;
 
 namespace {
 
+// The arrow points down at the bread.
+const Vec2 kBreadArrow{644.28f, 469.2f};
+
 constexpr int kKnifeStep = 6;
 
 // Where each ingredient lands on the bread.
@@ -91,7 +94,9 @@ bool Sandwitch_Popup::onTouchBegan(Touch* touch, Event*) {
     for (int i = 1; i <= 5; ++i) {
         if (wasActive[i - 1] && buttons[i - 1]->getBoundingBox().containsPoint(touchLocation)) useButton(i);
     }
-    if (knife->getBoundingBox().containsPoint(touchLocation)) takeKnife();
+    // The knife spreads the cheese once; it cannot be taken on its way out.
+    if (knife->getBoundingBox().containsPoint(touchLocation) && cheese->getOpacity() != 255 && !isLeaving(knife))
+        takeKnife();
     return true;
 }
 
@@ -153,7 +158,7 @@ void Sandwitch_Popup::takeKnife() {
     currentStep = kKnifeStep;
     TapButtonSound();
     hint->HideHint();
-    hint->ShowArrowHint({644.28f, 469.2f}, 0, 0, 0);  // pointing down at the bread
+    hint->ShowArrowHint(kBreadArrow, 0, 0, 0);
 }
 
 void Sandwitch_Popup::onTouchMoved(Touch* touch, Event*) {
@@ -165,7 +170,9 @@ void Sandwitch_Popup::onTouchMoved(Touch* touch, Event*) {
 
 // Every move event with the knife over the cheese shows a little more of it.
 void Sandwitch_Popup::spreadCheese() {
-    if (!knife->getBoundingBox().intersectsRect(cheese->getBoundingBox()) || cheese->getOpacity() == 255) return;
+    const bool onBread = knife->getBoundingBox().intersectsRect(cheese->getBoundingBox()) ||
+                         hint->isOnArrowAt(knife, kBreadArrow);
+    if (!onBread || cheese->getOpacity() == 255) return;
     hint->HideHint();
     cheese->setOpacity(cheese->getOpacity() + 1);
     if (popupBoard->getNumberOfRunningActions() == 0) {

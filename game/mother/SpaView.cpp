@@ -346,7 +346,9 @@ void SpaView::finishRinseStep(int step, Sprite* target) {
 
 void SpaView::dropOnSpot(const DropStep& row) {
     Sprite* spot = this->*row.spot;
-    if (spot->isVisible() || !heldTool->getBoundingBox().containsPoint((this->*row.testPoint)->getPosition())) return;
+    const bool onSpot = heldTool->getBoundingBox().containsPoint((this->*row.testPoint)->getPosition()) ||
+                        arrowHints[0]->isOnArrow(heldTool);
+    if (spot->isVisible() || !onSpot) return;
 
     HideAllArrowHint();
     AddParticle(this, spot->getPosition(), false, true, 100, true);
@@ -392,15 +394,23 @@ void SpaView::offerSecondOfPair(int step) {
 // --- Squeezing pimples -------------------------------------------------------
 
 // The remover works at its top-left corner; one move can squeeze several
-// pimples that overlap there.
+// pimples that overlap there. The remover's picture on the arrow squeezes
+// the pimple the arrow points at, and the arrow goes on to the next.
 void SpaView::squeezePimplesUnderRemover() {
     Rect tool = heldTool->getBoundingBox();
     Vec2 tip{tool.getMinX(), tool.getMaxY() - 2};
+    const Sprite* aimedAt = arrowHints[0]->isOnArrow(heldTool) ? firstPimpleLeft() : nullptr;
+    bool squeezed = false;
     for (Sprite* pimple : pimples)
-        if (pimple->getBoundingBox().containsPoint(tip) && pimple->getScaleX() == 1 &&
-            pimple->getNumberOfRunningActions() == 0)
+        if ((pimple->getBoundingBox().containsPoint(tip) || pimple == aimedAt) && pimple->getScaleX() == 1 &&
+            pimple->getNumberOfRunningActions() == 0) {
             squeezePimple(pimple);
-    if (pimplesRemoved == static_cast<int>(pimples.size())) finishPimpleStep();
+            squeezed = true;
+        }
+    if (pimplesRemoved == static_cast<int>(pimples.size()))
+        finishPimpleStep();
+    else if (squeezed)
+        ShowHint(pimpleStep);
 }
 
 void SpaView::squeezePimple(Sprite* pimple) {
@@ -466,6 +476,6 @@ Vec2 SpaView::thumbPoint(int step) const {
 
 Sprite* SpaView::firstPimpleLeft() const {
     for (Sprite* pimple : pimples)
-        if (pimple->getScaleX() == 1) return pimple;
+        if (pimple->getScaleX() == 1 && pimple->getNumberOfRunningActions() == 0) return pimple;
     return nullptr;
 }

@@ -52,4 +52,7 @@ inline constexpr const char* AdScaleRatio = "AdScaleRatio";
 inline constexpr const char* isAdLoaded = "isAdLoaded";
 // "WatchAdLevel1" ... "WatchAdLevel10".
 inline constexpr const char* WatchAdLevelPrefix = "WatchAdLevel";
+// The play area whose offer was opened last (0: none waiting for a reward),
+// so that a reward the host reports after the game was killed goes to it.
+inline constexpr const char* WatchAdOfferArea = "WatchAdOfferArea";
 }  // namespace keys

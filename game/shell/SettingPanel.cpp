@@ -15,6 +15,9 @@
 using namespace eng;
 
 namespace {
+// The panel sits a little lower than its host.
+constexpr float kPanelY = -35;
+
 bool keepsItsPlace(const Node* host) {
     auto* layer = dynamic_cast<const GameLayer*>(host);
     return layer && layer->keepsPlaceUnderPanel();
@@ -55,12 +58,22 @@ void SettingPanel::setSettingPanel() {
         items[i]->setVisible(i == Gear);
     }
     isOpen = 0;
-    setPositionY(-35);
+    setPositionY(kPanelY);
 }
 
 void SettingPanel::shiftHostAndPanel() {
-    if (Node* host = getParent()) host->setPositionX(keepsItsPlace(host) ? 0 : WidthAdjust);
+    Node* host = getParent();
+    if (host) host->setPositionX(keepsItsPlace(host) ? 0 : WidthAdjust);
     setPositionX(-WidthAdjust);
+    // A host drawn at another scale (level 6's bed) would carry the panel
+    // with it and push Next past the screen's edge: the panel undoes the
+    // host's scale and height, so its buttons sit where they sit on every
+    // level. Both scale about the middle of the design area.
+    if (host && host->getScale() != 1) {
+        const float scale = host->getScale();
+        setScale(1 / scale);
+        setPosition(-WidthAdjust / scale, (kPanelY - host->getPositionY()) / scale);
+    }
 }
 
 void SettingPanel::ActionOnSettingPanel(MenuItem* sender) {

@@ -15,6 +15,9 @@ AudioEngine& audio() { return AudioEngine::instance(); }
 
 namespace {
 
+// The tag of a ToolExit's action.
+constexpr int kLeavingTag = 0x7e0e;
+
 // Stops the previous sound of the same kind, then starts the new one.
 void replaceSound(unsigned int& id, const char* file) {
     audio().stopEffect(id);
@@ -141,10 +144,13 @@ void ToolEntry(Node* node, Vec2 target, float delay) {
 }
 
 void ToolExit(Node* node, Vec2 target, float delay) {
-    node->runAction(Sequence::create(DelayTime::create(delay),
-                                     CallFunc::create([] { replaceSound(SoundExit, "pop_up_close.mp3"); }),
-                                     EaseBackIn::create(MoveTo::create(0.5f, target))));
+    auto* sound = CallFunc::create([] { replaceSound(SoundExit, "pop_up_close.mp3"); });
+    Action* exit = node->runAction(
+        Sequence::create(DelayTime::create(delay), sound, EaseBackIn::create(MoveTo::create(0.5f, target))));
+    exit->setTag(kLeavingTag);
 }
+
+bool isLeaving(const Node* node) { return node->getActionByTag(kLeavingTag) != nullptr; }
 
 void PopupOpen(Node* node, Vec2 /*position*/, float delay) {
     node->runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([] { PlaySound("panel_come.mp3"); }),

@@ -67,6 +67,9 @@ void ScaleInOutEffect(eng::Node* node);
 void ScaleInOutEffectOnce(eng::Node* node);
 void ToolEntry(eng::Node* node, eng::Vec2 target, float delay);
 void ToolExit(eng::Node* node, eng::Vec2 target, float delay);
+// True from a ToolExit call until the tool has gone: a leaving tool cannot
+// be taken.
+bool isLeaving(const eng::Node* node);
 void PopupOpen(eng::Node* node, eng::Vec2 position, float delay);
 void PopupClose(eng::Node* node, eng::Vec2 position, float delay);
 

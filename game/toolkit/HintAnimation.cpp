@@ -1,5 +1,6 @@
 #include "game/toolkit/HintAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/actions/Actions.h"
@@ -88,3 +89,15 @@ bool HintAnimation::isTapHandShowing() const {
 }
 
 Vec2 HintAnimation::tapHandPoint() const { return tapHand->getPosition(); }
+
+bool HintAnimation::isOnArrowAt(const Node* picture, Vec2 rest) const {
+    if (!picture || !picture->getParent()) return false;
+    // On the screen, as the child sees them: the layer may be scaled.
+    const Rect box = picture->getBoundingBox();
+    const Vec2 centre = picture->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
+    // The arrow points down; its bounce takes the tip 15 lower.
+    const Vec2 middle = convertToWorldSpace(rest);
+    const Vec2 tip = convertToWorldSpace(rest - Vec2{0, arrow->getContentSize().height / 2 + 15});
+    const float below = std::clamp(middle.y - centre.y, 0.0f, middle.y - tip.y);
+    return centre.distance({middle.x, middle.y - below}) <= 20.5f;
+}

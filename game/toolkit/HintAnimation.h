@@ -25,6 +25,13 @@ public:
     // and until it is hidden or shown again.
     bool isTapHandShowing() const;
     bool isArrowShowing() const { return arrowShowing; }
+    // Whether a carried picture is on the arrow the child sees: its centre
+    // within 20 units of the arrow, from its middle down to where its tip
+    // reaches at the bottom of its bounce.
+    bool isOnArrow(const eng::Node* picture) const { return arrowShowing && isOnArrowAt(picture, arrowRest); }
+    // The same for an arrow resting at `rest`, shown or not (a rub goes on
+    // after its arrow has gone).
+    bool isOnArrowAt(const eng::Node* picture, eng::Vec2 rest) const;
     // The hand's fingertip and the arrow's resting point, in layer space.
     eng::Vec2 tapHandPoint() const;
     eng::Vec2 arrowRestPoint() const { return arrowRest; }

@@ -10,6 +10,8 @@
 #include "engine/widgets/SkeletonAnimation.h"
 #include "game/baby/BabyCare.h"
 #include "game/baby/BabyCarePopup.h"
+#include "game/shell/AppDelegate.h"
+#include "game/shell/SettingPanel.h"
 #include "game/toolkit/ActivityFrame.h"
 #include "tests/game/GameSceneTest.h"
 
@@ -270,5 +272,34 @@ TEST_F(BabyCarePopupTest, OverAnotherParentItClosesWithoutHandingBack) {
     wait(3.4f);
     EXPECT_EQ(findNode<BabyCarePopup>(running()), nullptr);
 }
+
+// The bed is drawn at 0.9, yet the level-complete panel's Next shows whole,
+// 70 from the right edge, as on every other level.
+class BabyCareNextTest : public GameSceneTest, public ::testing::WithParamInterface<Size> {};
+
+TEST_P(BabyCareNextTest, NextShowsWholeSeventyFromTheRightEdge) {
+    Director* director = Director::getInstance();
+    director->setFrameSize(GetParam().width, GetParam().height);
+    AppDelegate::fitDesignArea(GetParam());
+    start(BabyCare::createScene());
+    findNode<SettingPanel>(running())->OpenSettingPanel();
+    wait(0.5f);
+    const Sprite* next = findSprite("Setting_Next.png");
+    ASSERT_NE(next, nullptr);
+    const Size size = next->getContentSize();
+    const Vec2 low = next->convertToWorldSpace({0, 0}), high = next->convertToWorldSpace({size.width, size.height});
+    const Size win = director->getWinSize();
+    EXPECT_NEAR((low.x + high.x) / 2, win.width - 70, 0.5f);
+    EXPECT_GE(low.x, 0);
+    EXPECT_LE(high.x, win.width);
+    EXPECT_LE(high.y, win.height);  // whole, even at the top of its pulse
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BabyCareNextTest,
+                         ::testing::Values(Size{1024, 768}, Size{1300, 768}, Size{1920, 1080}, Size{2340, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
 
 }  // namespace

@@ -350,6 +350,33 @@ TEST_F(OatsTest, AFullSpoonLetGoAwayKeepsItsOats) {
     EXPECT_EQ(count(effects(), "common put.mp3"), 1);
 }
 
+// After the third spoonful the hold ends while the spoon is still in the bowl
+// or on its way out: taken then (the parameter: seconds after the hold), it
+// pours no fifth spoonful, nor does it come back onto the mixer's place when
+// let go after its exit.
+class OatsSpoonDoneTest : public OatsTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(OatsSpoonDoneTest, AfterTheThirdSpoonfulTheMixerComes) {
+    spoonful();
+    spoonful();
+    touch(Phase::Began, kSpoonHome);
+    touch(Phase::Moved, kOatsBox);
+    touch(Phase::Moved, kMixBowl);
+    touch(Phase::Ended, kMixBowl);
+    wait(1.0f + GetParam());
+    touch(Phase::Began, spoon()->getPosition());
+    touch(Phase::Moved, kOatsBox);
+    touch(Phase::Moved, kMixBowl);
+    wait(1.5f);  // held past the spoon's exit
+    touch(Phase::Ended, kMixBowl);
+    wait(0.5f);
+    EXPECT_EQ(spoon()->getTag(), 4);
+    EXPECT_EQ(spoon()->getPosition(), kSpoonHome + Vec2(1000, 0));
+    EXPECT_EQ(one("ME_Machine1.png")->getPosition(), kSpoonHome);
+}
+
+INSTANTIATE_TEST_SUITE_P(TakenAfterTheHold, OatsSpoonDoneTest, ::testing::Values(0.02f, 0.3f, 0.6f));
+
 // --- Liquid food ------------------------------------------------------------
 
 const Vec2 kFlavourHomes[5] = {{475.2f, 567.3f}, {637, 567.3f}, {799, 567.3f}, {548, 447}, {736, 447}};
@@ -408,5 +435,32 @@ TEST_F(LiquidTest, TakingTheSpoonLocksTheFlavoursEvenWithoutStirring) {
     EXPECT_EQ(colouredLiquid()->getColor(), flavour2);
     EXPECT_EQ(count(effects(), "water pour.mp3"), 0);
 }
+
+// The spoon leaves after stirring; taken on its way out (the parameter:
+// seconds after the stirring's hold) it must not fill the bottle before the
+// leaf is in.
+class LiquidSpoonLeavingTest : public LiquidTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(LiquidSpoonLeavingTest, TheLeavingSpoonCannotSkipTheLeaf) {
+    constexpr Vec2 kBowl{628, 286};
+    touch(Phase::Began, kFlavourHomes[1]);
+    touch(Phase::Moved, kFingerUnderBowlMouth);
+    wait(3.3f);
+    touch(Phase::Ended, kFingerUnderBowlMouth);
+    wait(0.6f);
+    touch(Phase::Began, kLiquidSpoonHome);
+    touch(Phase::Moved, kBowl);  // stirs
+    touch(Phase::Ended, kBowl);
+    wait(3.0f + GetParam());
+    touch(Phase::Began, one("BE_LM_Spoon.png")->getPosition());
+    touch(Phase::Moved, kBowl);
+    touch(Phase::Ended, kBowl);
+    wait(1.5f);
+    EXPECT_NE(one("BE_LM_EmptyBottlw.png"), nullptr);  // not filled
+    EXPECT_EQ(one("BE_LM_Leaf_thumb.png")->getPosition(), Vec2(961.9f, 248.62f));
+    EXPECT_EQ(one("BE_LM_Spoon.png")->getPosition(), kLiquidSpoonHome + Vec2(1000, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(TakenWhileLeaving, LiquidSpoonLeavingTest, ::testing::Values(0.02f, 0.3f));
 
 }  // namespace

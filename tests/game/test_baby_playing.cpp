@@ -139,6 +139,28 @@ TEST_F(BabyPlayingTest, OneWatchedVideoOpensOnlyItsAreaNowAndAfterARestart) {
     EXPECT_NE(dynamic_cast<Shadow_Match*>(miniGame()), nullptr);
 }
 
+// The reward reaches the store just before the game is killed, so the
+// playroom never saw it: the next start credits the area of that offer, and
+// the next offer opened (another area) still wants its own video.
+TEST_F(BabyPlayingTest, ARewardThatArrivedBeforeAKillGoesToTheAreaOfItsOffer) {
+    visit();
+    tap(kAreas[3]);
+    ASSERT_TRUE(offerOpen());
+    wait(0.6f);
+    tap(kWatchButton);
+    hostUserEarnedReward();  // stored and flushed; no frame runs before the kill
+
+    restart();
+    EXPECT_EQ(locksShown(), (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(store().getBoolForKey("WatchAdShowSuccessFully"));
+    tap(kAreas[1]);
+    ASSERT_TRUE(offerOpen());
+    wait(1);
+    EXPECT_TRUE(offerOpen());
+    EXPECT_EQ(locksShown(), (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(store().getBoolForKey("WatchAdLevel1"));
+}
+
 TEST_F(BabyPlayingTest, AVideoNotWatchedKeepsTheLockUntilARewardArrives) {
     visit();
     tap(kAreas[1]);

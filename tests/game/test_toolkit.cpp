@@ -239,6 +239,24 @@ TEST_F(ToolkitTest, EntrySoundsCutTheirOwnKindOnly) {
     EXPECT_EQ(effects(), (std::vector<std::string>{"panel_come.mp3", "pop_up_close.mp3", "panel_come.mp3"}));
 }
 
+// A tool is leaving from its exit's start (its delay included) until it has
+// gone; an entry or another motion is no leaving.
+TEST_F(ToolkitTest, AToolIsLeavingOnlyWhileItsExitRuns) {
+    Node* tool = Node::create();
+    scene->addChild(tool);
+    ToolEntry(tool, {100, 0}, 0);
+    frames(1);
+    EXPECT_FALSE(isLeaving(tool));
+    wait(0.6f);
+    ToolExit(tool, {2000, 0}, 0.3f);
+    EXPECT_TRUE(isLeaving(tool));
+    wait(0.7f);
+    EXPECT_TRUE(isLeaving(tool));
+    wait(0.2f);
+    EXPECT_FALSE(isLeaving(tool));
+    EXPECT_EQ(tool->getPosition(), Vec2(2000, 0));
+}
+
 TEST_F(ToolkitTest, CelebrationParticlesByKind) {
     struct Case { bool tool; int level; Vec2 asked; const char* file; Vec2 placed; const char* sound; } cases[] = {
         {false, 3, {100, 100}, "PhaseComplete1.plist", {650, -10}, "cheer.mp3"},

@@ -416,16 +416,37 @@ def shape_person(c):
     cy = h * float(c.opts.get("eyes", 0.3)) - r * 0.08
     dress, edge = c.fill, c.edge
     neck = cy + r * 0.95
-    for side in (-1, 1):  # arms
-        x = w / 2 + side * w * 0.34
-        c.draw.rounded_rectangle([x - w * 0.07, neck + r * 0.3, x + w * 0.07, h * 0.72], w * 0.07, fill=SKIN)
+    in_bed = c.opts.get("pose") == "inbed"
+    if in_bed:  # the pillow behind her head and shoulders
+        c.draw.rounded_rectangle([w * 0.02, cy - r * 1.6, w * 0.98, neck + r * 1.4], r * 0.5,
+                                 fill=(250, 250, 255, 255), outline=(200, 200, 220, 255), width=2 * c.ew)
+
+    def arms():
+        for side in (-1, 1):
+            x = w / 2 + side * w * 0.34
+            c.draw.rounded_rectangle([x - w * 0.07, neck + r * 0.3, x + w * 0.07, h * 0.72], w * 0.07, fill=SKIN)
+
+    if not in_bed:
+        arms()
     c.draw.polygon([(w * 0.3, neck), (w * 0.7, neck), (w * 0.9, h * 0.88), (w * 0.1, h * 0.88)], fill=edge)
     c.draw.polygon([(w * 0.31 + c.ew, neck + c.ew), (w * 0.69 - c.ew, neck + c.ew),
                     (w * 0.9 - 2 * c.ew, h * 0.88 - c.ew), (w * 0.1 + 2 * c.ew, h * 0.88 - c.ew)], fill=dress)
     c.draw.rounded_rectangle([w * 0.3, neck, w * 0.7, neck + r * 0.5], r * 0.2, fill=dress)
-    for x in (0.36, 0.64):  # legs and shoes
-        c.draw.rectangle([w * x - w * 0.05, h * 0.88, w * x + w * 0.05, h * 0.96], fill=SKIN)
-        c.draw.ellipse([w * x - w * 0.09, h * 0.94, w * x + w * 0.09, h - 1], fill=INK)
+    if in_bed:
+        # Her round belly, then the blanket from her hips down over the bed's
+        # edge, and her arms lying on it.
+        c.draw.ellipse([w * 0.22, h * 0.36, w * 0.78, h * 0.6], fill=edge)
+        c.draw.ellipse([w * 0.22 + c.ew, h * 0.36 + c.ew, w * 0.78 - c.ew, h * 0.6 - c.ew], fill=dress)
+        blanket = (120, 200, 120, 255)
+        c.draw.rounded_rectangle([0, h * 0.56, w - 1, h - 1], r * 0.4, fill=colours.scale(blanket, 0.7) + (255,))
+        c.draw.rounded_rectangle([c.ew * 2, h * 0.56 + c.ew * 2, w - 1 - c.ew * 2, h - 1], r * 0.35, fill=blanket)
+        for k in (0.2, 0.4, 0.6, 0.8):
+            c.draw.line([(w * k, h * 0.6), (w * k, h - 1)], fill=colours.scale(blanket, 1.15) + (255,), width=3 * c.ew)
+        arms()
+    else:
+        for x in (0.36, 0.64):  # legs and shoes
+            c.draw.rectangle([w * x - w * 0.05, h * 0.88, w * x + w * 0.05, h * 0.96], fill=SKIN)
+            c.draw.ellipse([w * x - w * 0.09, h * 0.94, w * x + w * 0.09, h - 1], fill=INK)
     _friendly_face(c, w / 2, cy, r)
     return (0.2 * w, h * 0.5, 0.8 * w, h * 0.85)
 
@@ -704,7 +725,8 @@ def _with_picture(name, w, h, shape, rgba, look, opts):
         return _tool_on_a_cord(look, w, h, opts.get("tip"))
     hue = colours.name_hash(name, "hue")[0] / 255 if opts.get("hue") == "name" else 0.0
     return pictures.picture(look, w, h, rgba, pattern=pictures.resolve_pattern(opts), hue=hue,
-                            fill=float(opts.get("fill", 1.0)), at=opts.get("at", "middle"))
+                            fill=float(opts.get("fill", 1.0)), at=opts.get("at", "middle"),
+                            fill_height=float(opts["fillh"]) if "fillh" in opts else None)
 
 
 def _tool_on_a_cord(look, w, h, tip):

@@ -65,7 +65,7 @@ def _hue_shift(img, turn):
     return Image.merge("RGBA", (*rgb.split(), a))
 
 
-def emoji(text, w, h, fill=1.0, hue=0.0, at="middle"):
+def emoji(text, w, h, fill=1.0, hue=0.0, at="middle", fill_height=None):
     """The emoji fitted to w x h: kept in shape up to a 1.4 stretch, turned
     to lie along a long box when it is drawn on a slant."""
     g = _glyph(text)
@@ -77,7 +77,8 @@ def emoji(text, w, h, fill=1.0, hue=0.0, at="middle"):
         # Drawn from lower left to upper right: turn it flat, then upright for a tall box.
         g = g.rotate(-45 if w >= h else 45, resample=Image.Resampling.BICUBIC, expand=True)
         g = g.crop(g.getbbox())
-    bw, bh = max(1, round(w * fill)), max(1, round(h * fill))
+    bw = max(1, round(w * fill))
+    bh = max(1, round(h * (fill if fill_height is None else fill_height)))
     gw, gh = g.size
     k = min(bw / gw, bh / gh)
     sw, sh = gw * k, gh * k
@@ -339,10 +340,135 @@ def draw_cheeks(w, h, colour):
     return _done(img, w, h)
 
 
-DRAWINGS.update({"beads": draw_beads, "brows": draw_brows, "cheeks": draw_cheeks})
+def draw_vacuum(w, h, colour):
+    """A canister vacuum cleaner: the body at the top right, its hose curving
+    down to the nozzle at the lower left, where it sucks."""
+    img, d = _canvas(w, h)
+    W, H = w * SS, h * SS
+    c = colour[:3] if colour else (220, 60, 70)
+    e = max(2, W // 60)
+    hose = (70, 70, 80, 255)
+    path = [(0.48, 0.4), (0.34, 0.36), (0.22, 0.42), (0.15, 0.55), (0.16, 0.68), (0.22, 0.8)]
+    d.line([(W * x, H * y) for x, y in path], fill=hose, width=e * 4, joint="curve")
+    d.rounded_rectangle([W * 0.02, H * 0.8, W * 0.5, H * 0.97], H * 0.05, fill=(90, 90, 100, 255))
+    d.rectangle([W * 0.04, H * 0.93, W * 0.48, H * 0.99], fill=(40, 40, 45, 255))
+    d.ellipse([W * 0.42, H * 0.08, W * 0.98, H * 0.62], fill=_shade(c, 0.7))
+    d.ellipse([W * 0.42 + e, H * 0.08 + e, W * 0.98 - e, H * 0.62 - e], fill=c + (255,))
+    d.ellipse([W * 0.56, H * 0.2, W * 0.74, H * 0.36], fill=_lift(c, 0.5))
+    for x in (0.5, 0.86):
+        d.ellipse([W * (x - 0.07), H * 0.54, W * (x + 0.07), H * 0.68], fill=(40, 40, 45, 255))
+    d.arc([W * 0.55, 0, W * 0.85, H * 0.22], 180, 360, fill=_shade(c, 0.6), width=e * 2)
+    return _done(img, w, h)
 
 
-def picture(look, w, h, colour, pattern=None, hue=0.0, fill=1.0, at="middle"):
+def draw_scrub_brush(w, h, colour):
+    """A scrubbing brush from the side: a wooden back with its grip on top,
+    a thick row of bristles below."""
+    img, d = _canvas(w, h)
+    W, H = w * SS, h * SS
+    wood = (176, 112, 64)
+    e = max(2, W // 70)
+    d.rounded_rectangle([W * 0.3, H * 0.02, W * 0.7, H * 0.3], H * 0.12, outline=_shade(wood, 0.7), width=e * 3)
+    d.rounded_rectangle([W * 0.04, H * 0.25, W * 0.96, H * 0.55], H * 0.12, fill=_shade(wood, 0.7))
+    d.rounded_rectangle([W * 0.04 + e, H * 0.25 + e, W * 0.96 - e, H * 0.55 - e], H * 0.1, fill=wood + (255,))
+    bristle = (250, 220, 90, 255)
+    n = 14
+    for k in range(n):
+        x = W * (0.08 + 0.84 * k / (n - 1))
+        d.line([(x, H * 0.55), (x, H * 0.98)], fill=bristle, width=e * 2)
+        d.line([(x + e * 1.5, H * 0.55), (x + e * 1.5, H * 0.98)], fill=_shade(bristle, 0.8), width=e)
+    return _done(img, w, h)
+
+
+def draw_bottle_cap(w, h, colour):
+    """A teat cap seen from the side: the soft teat on a ridged ring."""
+    img, d = _canvas(w, h)
+    W, H = w * SS, h * SS
+    c = colour[:3] if colour else (120, 180, 240)
+    e = max(2, W // 40)
+    teat = (250, 215, 160, 255)
+    d.ellipse([W * 0.36, 0, W * 0.64, H * 0.32], fill=teat)
+    d.polygon([(W * 0.38, H * 0.18), (W * 0.62, H * 0.18), (W * 0.76, H * 0.5), (W * 0.24, H * 0.5)], fill=teat)
+    d.rounded_rectangle([W * 0.04, H * 0.46, W * 0.96, H * 0.98], H * 0.12, fill=_shade(c, 0.7))
+    d.rounded_rectangle([W * 0.04 + e, H * 0.46 + e, W * 0.96 - e, H * 0.98 - e], H * 0.1, fill=c + (255,))
+    for k in range(1, 8):
+        x = W * (0.04 + 0.92 * k / 8)
+        d.line([(x, H * 0.54), (x, H * 0.9)], fill=_shade(c, 0.8), width=e)
+    return _done(img, w, h)
+
+
+def draw_pen(w, h, colour):
+    """A pencil lying slantwise, point at the lower left."""
+    img, d = _canvas(w, h)
+    W, H = w * SS, h * SS
+    e = max(2, W // 40)
+    body = [(W * 0.3, H * 0.9), (W * 0.1, H * 0.7), (W * 0.7, H * 0.1), (W * 0.9, H * 0.3)]
+    d.polygon(body, fill=(255, 200, 40, 255), outline=(170, 120, 20, 255))
+    d.polygon([(W * 0.1, H * 0.7), (W * 0.3, H * 0.9), (W * 0.04, H * 0.96)], fill=(240, 210, 170, 255))
+    d.polygon([(W * 0.06, H * 0.9), (W * 0.1, H * 0.94), (W * 0.04, H * 0.96)], fill=(40, 40, 50, 255))
+    d.polygon([(W * 0.7, H * 0.1), (W * 0.9, H * 0.3), (W * 0.98, H * 0.22), (W * 0.78, H * 0.02)],
+              fill=(240, 130, 160, 255))
+    d.line([(W * 0.2, H * 0.8), (W * 0.8, H * 0.2)], fill=(230, 160, 20, 255), width=e)
+    return _done(img, w, h)
+
+
+def draw_paint_brush(w, h, colour):
+    """A round paint brush, its wet tip at the lower left."""
+    img, d = _canvas(w, h)
+    W, H = w * SS, h * SS
+    e = max(2, W // 40)
+    d.line([(W * 0.4, H * 0.6), (W * 0.94, H * 0.06)], fill=(150, 90, 50, 255), width=e * 5)
+    d.polygon([(W * 0.3, H * 0.56), (W * 0.44, H * 0.7), (W * 0.5, H * 0.64), (W * 0.36, H * 0.5)],
+              fill=(190, 190, 200, 255))
+    d.polygon([(W * 0.3, H * 0.56), (W * 0.44, H * 0.7), (W * 0.04, H * 0.96)], fill=(80, 60, 50, 255))
+    d.polygon([(W * 0.16, H * 0.78), (W * 0.24, H * 0.86), (W * 0.04, H * 0.96)], fill=(230, 50, 90, 255))
+    return _done(img, w, h)
+
+
+def draw_eraser(w, h, colour):
+    """A pink eraser with a blue band, and the swept-clean streak it leaves."""
+    img, d = _canvas(w, h)
+    W, H = w * SS, h * SS
+    e = max(2, W // 40)
+    d.polygon([(W * 0.1, H * 0.55), (W * 0.55, H * 0.1), (W * 0.9, H * 0.45), (W * 0.45, H * 0.9)],
+              fill=(250, 150, 170, 255), outline=(200, 100, 120, 255))
+    d.polygon([(W * 0.33, H * 0.32), (W * 0.55, H * 0.1), (W * 0.9, H * 0.45), (W * 0.68, H * 0.67)],
+              fill=(90, 140, 230, 255))
+    for k in range(3):
+        y = H * (0.86 + 0.05 * k)
+        d.line([(W * (0.05 + 0.06 * k), y), (W * (0.4 - 0.05 * k), y)], fill=(160, 160, 175, 255), width=e)
+    return _done(img, w, h)
+
+
+def draw_mouth(w, h, colour):
+    """A wide-open mouth seen close up: lips, a row of teeth above and below,
+    the tongue at the bottom."""
+    img, d = _canvas(w, h)
+    W, H = w * SS, h * SS
+    e = max(2, W // 120)
+    lips = (214, 70, 96, 255)
+    d.ellipse([0, H * 0.04, W - 1, H * 0.96], fill=_shade(lips, 0.75))
+    d.ellipse([e * 2, H * 0.04 + e * 2, W - 1 - e * 2, H * 0.96 - e * 2], fill=lips)
+    d.ellipse([W * 0.07, H * 0.14, W * 0.93, H * 0.86], fill=(110, 24, 40, 255))
+    d.ellipse([W * 0.22, H * 0.5, W * 0.78, H * 0.86], fill=(240, 120, 140, 255))
+    d.line([(W * 0.5, H * 0.56), (W * 0.5, H * 0.76)], fill=(210, 90, 110, 255), width=e * 2)
+    for row, (y0, y1) in enumerate(((0.15, 0.29), (0.71, 0.85))):
+        n = 8
+        for k in range(n):
+            t = (k + 0.5) / n
+            x = W * (0.14 + 0.72 * t)
+            sag = (1 - (2 * t - 1) ** 2) * H * 0.04 * (1 if row == 0 else -1)
+            d.rounded_rectangle([x - W * 0.04, H * y0 + sag, x + W * 0.04, H * y1 + sag], W * 0.015,
+                                fill=(255, 255, 250, 255), outline=(220, 220, 210, 255), width=e)
+    return _done(img, w, h)
+
+
+DRAWINGS.update({"beads": draw_beads, "brows": draw_brows, "cheeks": draw_cheeks, "mouth": draw_mouth,
+                 "vacuum": draw_vacuum, "scrubbrush": draw_scrub_brush, "bottlecap": draw_bottle_cap,
+                 "pen": draw_pen, "paintbrush": draw_paint_brush, "eraser": draw_eraser})
+
+
+def picture(look, w, h, colour, pattern=None, hue=0.0, fill=1.0, at="middle", fill_height=None):
     """The picture of `look` (an emoji or '@drawing') filling w x h, or None."""
     if look.startswith("@"):
         what = look[1:]
@@ -353,7 +479,7 @@ def picture(look, w, h, colour, pattern=None, hue=0.0, fill=1.0, at="middle"):
         if what in DRAWINGS:
             return DRAWINGS[what](w, h, colour)
         raise ValueError(f"unknown drawing '{what}' (known: {', '.join(sorted(set(SIGNS) | set(DRAWINGS)))})")
-    return emoji(look, w, h, fill=fill, hue=hue, at=at)
+    return emoji(look, w, h, fill=fill, hue=hue, at=at, fill_height=fill_height)
 
 
 # Patterns of the bed sheets, by the word of their label.

@@ -72,21 +72,22 @@ def _baby():
             "arm_r": {"rotate": _keys("rotate", (0, 0), (1.0, -20), (2.0, 0))},
             "eyes": {"scale": _keys("scale", (0, 1, 1), (1.7, 1, 1), (1.8, 1, 0.1), (1.9, 1, 1), (2.0, 1, 1))},
         }},
-        # Head hung low and tilted, eyes half shut, mouth small.
+        # Head hung low and tilted, eyes half shut, the mouth a small frown
+        # (the smile turned over).
         "Sad": {"duration": 2.0, "bones": {
             "head": {"translate": _keys("translate", (0, 0, -14), (2.0, 0, -14)),
                      "rotate": _keys("rotate", (0, 8), (1.0, 4), (2.0, 8))},
             "eyes": {"scale": _keys("scale", (0, 1, 0.6), (2.0, 1, 0.6))},
-            "jaw": {"scale": _keys("scale", (0, 0.8, 0.5), (2.0, 0.8, 0.5))},
+            "jaw": {"scale": _keys("scale", (0, 0.8, -0.6), (2.0, 0.8, -0.6))},
             "arm_l": {"rotate": _keys("rotate", (0, -6), (2.0, -6))},
             "arm_r": {"rotate": _keys("rotate", (0, 6), (2.0, 6))},
         }},
-        # Shaking head, wide-open mouth, fists at the eyes.
+        # Shaking head, a wide frown, fists at the eyes.
         "Cry": {"duration": 0.6, "bones": {
             "head": {"rotate": _keys("rotate", (0, -8), (0.15, 8), (0.3, -8), (0.45, 8), (0.6, -8))},
             "body": {"translate": _keys("translate", (0, 0, 0), (0.15, 3, 0), (0.45, -3, 0), (0.6, 0, 0))},
             "eyes": {"scale": _keys("scale", (0, 1, 0.3), (0.6, 1, 0.3))},
-            "jaw": {"scale": _keys("scale", (0, 1.3, 1.6), (0.3, 1.4, 2.0), (0.6, 1.3, 1.6))},
+            "jaw": {"scale": _keys("scale", (0, 1.3, -1.4), (0.3, 1.4, -1.8), (0.6, 1.3, -1.4))},
             "arm_l": {"rotate": _keys("rotate", (0, 150), (0.3, 165), (0.6, 150))},
             "arm_r": {"rotate": _keys("rotate", (0, -150), (0.3, -165), (0.6, -150))},
         }},
