@@ -61,6 +61,7 @@ bool BabyPlaying::init() {
     addToys();
     addPlayAreas();
     scheduleTouchRegister(2.0f);
+    Nudge::addTo(this, [this] { return nextStep(); });
     return true;
 }
 
@@ -133,6 +134,15 @@ bool BabyPlaying::onTouchBegan(Touch* touch, Event*) {
 }
 
 bool BabyPlaying::isMiniGameOpen() const { return getChildByTag(kMiniGameTag) != nullptr; }
+
+std::optional<NudgeStep> BabyPlaying::nextStep() const {
+    if (getTag() == kCompleteTag || getChildByTag(kOfferTag)) return std::nullopt;
+    for (int i = 1; i <= 3; ++i) {
+        if (areaTicks[i]->getOpacity() == 255) continue;
+        return tapOn(this, areaLocks[i]->isVisible() ? areaLocks[i] : playAreas[i]);
+    }
+    return std::nullopt;
+}
 
 void BabyPlaying::hopToy1() {
     TapButtonSound();

@@ -57,6 +57,7 @@ bool JIgSaw::init() {
     pieceOrder = shuffledPieceOrder(16);
     addPieces(stage);
     scheduleTouchRegister(2.0f);
+    Nudge::addTo(this, [this] { return nextStep(); });
     return true;
 }
 
@@ -85,6 +86,17 @@ bool JIgSaw::onTouchBegan(Touch* touch, Event*) {
         selectedPiece = p;
     }
     return true;
+}
+
+std::optional<NudgeStep> JIgSaw::nextStep() const {
+    for (int slot = 0; slot < 16; ++slot) {
+        const Sprite* thumb = pieceThumbs[pieceOrder[slot]];
+        if (thumb->getScaleX() == 0 || thumb->getTag() == kPlacedTag || thumb->getOpacity() != 255) continue;
+        std::optional<NudgeStep> step = tapOn(this, thumb);
+        if (step) step->arrow = pieceTargets[pieceOrder[slot]];
+        return step;
+    }
+    return std::nullopt;
 }
 
 // Only an offered thumb still in the panel can be taken.

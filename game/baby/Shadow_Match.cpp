@@ -47,6 +47,7 @@ bool Shadow_Match::init() {
         thumb->setPosition(thumbSlots[slot]);
     }
     scheduleTouchRegister(2.0f);
+    Nudge::addTo(this, [this] { return nextStep(); });
     return true;
 }
 
@@ -63,6 +64,17 @@ bool Shadow_Match::onTouchBegan(Touch* touch, Event*) {
         shapes[s]->setPosition(touchLocation + Vec2{0, 100});
     }
     return true;
+}
+
+std::optional<NudgeStep> Shadow_Match::nextStep() const {
+    for (int slot = 0; slot < 5; ++slot) {
+        const Sprite* thumb = shapeThumbs[pieceOrder[slot]];
+        if (thumb->getScaleX() == 0 || thumb->getTag() == kPlacedTag || thumb->getOpacity() != 255) continue;
+        std::optional<NudgeStep> step = tapOn(this, thumb);
+        if (step) step->arrow = shadowPositions[pieceOrder[slot]];
+        return step;
+    }
+    return std::nullopt;
 }
 
 // Only an offered thumb still in the panel can be taken.

@@ -74,6 +74,7 @@ bool Dressup::init() {
     addMother();
     addWornItems();
     WaterBubble(this, {650, 15}, 0);
+    Nudge::addTo(this, [this] { return nextStep(); });
     return true;
 }
 
@@ -240,6 +241,14 @@ int Dressup::openedCategories() const {
     for (ScrollView* list : categoryScrolls)
         if (list->getName() == "isFirst") ++opened;
     return opened;
+}
+
+std::optional<NudgeStep> Dressup::nextStep() const {
+    if (isComplete) return std::nullopt;
+    for (int c = 0; c < categoryCount - 1; ++c)
+        if (categoryScrolls[c]->getName() != "isFirst") return tapOn(this, mainThumbs[c]);
+    const ScrollView* list = categoryScrolls[selectedCategory];
+    return tapOnFirstIn(this, list, categoryThumbs[selectedCategory]);
 }
 
 Vec2 Dressup::itemPanelCentre() const { return centreOf(itemPanel); }

@@ -14,6 +14,7 @@
 
 #include "engine/widgets/Button.h"
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/Nudge.h"
 
 namespace eng {
 class ScrollView;
@@ -51,6 +52,8 @@ private:
     void putOn(eng::Button* thumb);
     void completeOnceAllOpened();
     int openedCategories() const;
+    // A category not opened yet, then an item of the open list.
+    std::optional<NudgeStep> nextStep() const;
     eng::Vec2 itemPanelCentre() const;
 
     SettingPanel* settingPanel = nullptr;

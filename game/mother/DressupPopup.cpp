@@ -60,6 +60,7 @@ bool DressupPopup::init() {
     categoryScrolls[0]->setPosition(itemPanelCentre());
     showListFirstTime(0, 0.2f, 0.5f);
     addWornLayers();
+    Nudge::addTo(this, [this] { return nextStep(); });
     return true;
 }
 
@@ -217,6 +218,13 @@ void DressupPopup::close() {
     Touch_Method(10);
     TapSound();
     PopupClose(this, {0, 0}, 0);
+}
+
+std::optional<NudgeStep> DressupPopup::nextStep() const {
+    if (isComplete) return tapOn(this, doneButton);
+    for (int c = 0; c < categoryCount; ++c)
+        if (categoryScrolls[c]->getName() != "isFirst") return tapOn(this, mainThumbs[c]);
+    return tapOnFirstIn(this, categoryScrolls[selectedCategory], categoryThumbs[selectedCategory]);
 }
 
 Vec2 DressupPopup::itemPanelCentre() const { return centreOf(itemPanel); }

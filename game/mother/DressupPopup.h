@@ -15,6 +15,7 @@
 
 #include "engine/widgets/Button.h"
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/Nudge.h"
 
 namespace eng {
 class ScrollView;
@@ -47,6 +48,8 @@ private:
     void putOn(eng::Button* thumb);
     void showDoneOnceAllOpened();
     bool isDoneTapped() const;
+    // A category not opened yet, then an item of the open row, then Done.
+    std::optional<NudgeStep> nextStep() const;
     void close();
     eng::Vec2 itemPanelCentre() const;
 

@@ -56,6 +56,8 @@ public:
     // A popup that carries its own level-complete panel stays where it is
     // when the panel shifts its host for wide screens.
     virtual bool keepsPlaceUnderPanel() const { return false; }
+    // Whether the screen holds its touches now (a nudge waits meanwhile).
+    virtual bool isWaiting() const { return isHeld(); }
 
 protected:
     // The touch in this layer's coordinates.
@@ -119,6 +121,8 @@ protected:
     void DisableBackKey();
     void EnableBackKey();
     bool isTouchEnabled() const;
+    // Also before the listeners are registered and while touch is off.
+    bool isWaiting() const override { return isHeld() || !isTouchEnabled(); }
 
     // A cancelled touch ends like a lifted finger.
     void onTouchCancelled(eng::Touch* touch, eng::Event* event) override { onTouchEnded(touch, event); }

@@ -217,13 +217,17 @@ int Monkey::play() {
         noteScene();
         for (event = 1; event <= plan.events; ++event) {
             report->event = event;
-            playEvent();
+            if (plan.followHintsOnly)
+                followHintsOnly();
+            else
+                playEvent();
             noteScene();
             checkStuck();
             if (afterEvent) afterEvent(event);
             drain();
+            if (nextTapped) break;
         }
-        event = plan.events;
+        event = std::min(event, plan.events);
     } catch (const std::exception& e) {
         err << "cradle: monkey: engine fault: " << e.what() << '\n';
         status = 2;
@@ -417,6 +421,63 @@ void Monkey::followHint() {
     release(at);
 }
 
+void Monkey::followHintsOnly() {
+    collectTargets();
+    if (tapNextIfShown()) return;
+    if (hands.empty() && arrows.empty()) {
+        traceEvent("wait for a hint");
+        frames(30);
+        return;
+    }
+    if (arrows.empty()) {
+        std::vector<Vec2> stroke = watchTheHandDraw();
+        if (stroke.size() > 1) {
+            traceEvent("draw the hand's stroke from " + point(stroke.front()));
+            touch(Phase::Began, stroke.front());
+            for (size_t i = 1; i < stroke.size(); ++i) touch(Phase::Moved, stroke[i]);
+            release(stroke.back());
+            return;
+        }
+        collectTargets();
+        if (hands.empty()) return;
+    }
+    followHint();
+}
+
+bool Monkey::tapNextIfShown() {
+    eng::Size view = Director::getInstance()->getVisibleSize();
+    for (const auto& next : scene_queries::findImage(Director::getInstance()->getRunningScene(), "Setting_Next.png")) {
+        Vec2 at{next.box.getMidX(), next.box.getMidY()};
+        if (!next.visible || next.opacity != 255 || at.x < 0 || at.y < 0 || at.x > view.width || at.y > view.height)
+            continue;
+        traceEvent("tap Next at " + point(at));
+        touch(Phase::Began, at);
+        touch(Phase::Ended, at);
+        frames(60);
+        noteScene();
+        if (lastScene != levelScene) nextTapped = static_cast<float>(framesPlayed) * kFrameSeconds;
+        return true;
+    }
+    return false;
+}
+
+std::vector<Vec2> Monkey::watchTheHandDraw() {
+    std::vector<Vec2> path{hands.front()};
+    for (int i = 0; i < 600; ++i) {
+        frame();
+        std::vector<Vec2> now;
+        for (const auto& mark : scene_queries::shownHints(Director::getInstance()->getRunningScene()))
+            if (mark.isHand) now.push_back(mark.point);
+        if (now.empty()) return {};
+        if (now.front().distance(path.back()) > 1) path.push_back(now.front());
+        // Still after a while: a tapping hand, not a drawing one.
+        if (i == 20 && path.size() == 1) return {};
+        // Back at the start: the whole stroke has been seen.
+        if (path.size() > 10 && now.front().distance(path.front()) < 1) break;
+    }
+    return path;
+}
+
 void Monkey::backKey() {
     traceEvent("key back");
     auto* dispatcher = Director::getInstance()->getEventDispatcher();
@@ -505,7 +566,10 @@ void Monkey::touch(Phase phase, Vec2 world, int finger) {
     frame();
 }
 
-void Monkey::release(Vec2 world) { touch(chance(0.08f) ? Phase::Cancelled : Phase::Ended, world); }
+// A child following the hints lifts the finger; no ad or call cancels it.
+void Monkey::release(Vec2 world) {
+    touch(!plan.followHintsOnly && chance(0.08f) ? Phase::Cancelled : Phase::Ended, world);
+}
 
 void Monkey::otherFinger() {
     Vec2 at = aimedPoint();
@@ -620,7 +684,10 @@ void Monkey::fault(const std::string& why) {
 void Monkey::drain() {
     eng::Log::takeLines();
     eng::AudioEngine::instance().takeRecord();
-    if (host) host->takeCalls();
+    if (!host) return;
+    for (const HostCall& call : host->takeCalls())
+        // A child who taps "watch" sits through the video.
+        if (plan.followHintsOnly && call.method == "RewardVideoAD") RecordingHost::reportRewardFromSdkThread();
 }
 
 void Monkey::traceEvent(const std::string& text) {

@@ -1,0 +1,125 @@
+#include "game/toolkit/Nudge.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/input/EventDispatcher.h"
+#include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/HintAnimation.h"
+
+using namespace eng;
+
+namespace {
+
+// Over everything of the screen but its level-complete panel (z 1000).
+constexpr int kNudgeZ = 999;
+
+bool shownWithAncestors(const Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible() || node->getScaleX() == 0 || node->getScaleY() == 0) return false;
+    return true;
+}
+
+// Whether a hint layer other than `own` shows a hand or an arrow.
+bool otherHintShows(const Node* node, const HintAnimation* own) {
+    if (auto* hint = dynamic_cast<const HintAnimation*>(node)) {
+        if (hint == own || !shownWithAncestors(hint)) return false;
+        return hint->isTapHandShowing() || hint->isArrowShowing();
+    }
+    for (const Node* child : node->getChildren())
+        if (otherHintShows(child, own)) return true;
+    return false;
+}
+
+// A popup (any game layer) lies over the screen while it is shown.
+bool popupOver(const Node* screen) {
+    for (const Node* child : screen->getChildren()) {
+        if (dynamic_cast<const GameLayer*>(child)) {
+            if (child->isVisible()) return true;
+            continue;
+        }
+        if (popupOver(child)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Vec2 middleIn(const Node* screen, const Node* thing) {
+    Rect box = thing->getBoundingBox();
+    Vec2 middle{box.getMidX(), box.getMidY()};
+    if (const Node* parent = thing->getParent()) middle = parent->convertToWorldSpace(middle);
+    return screen->convertToNodeSpace(middle);
+}
+
+std::optional<NudgeStep> tapOn(const Node* screen, const Node* thing) {
+    if (!thing || !shownWithAncestors(thing) || thing->getOpacity() == 0) return std::nullopt;
+    Vec2 at = middleIn(screen, thing);
+    Vec2 world = screen->convertToWorldSpace(at);
+    Size view = Director::getInstance()->getVisibleSize();
+    if (world.x < 0 || world.y < 0 || world.x > view.width || world.y > view.height) return std::nullopt;
+    NudgeStep step;
+    step.thing = thing;
+    step.tap = at;
+    return step;
+}
+
+bool liesInside(const Node* view, const Node* thing) {
+    Rect box = view->getBoundingBox();
+    const Node* parent = view->getParent();
+    Vec2 middle = middleIn(parent ? parent : view, thing);
+    return box.containsPoint(middle);
+}
+
+Nudge* Nudge::addTo(GameLayer* screen, NextStep next) {
+    auto* nudge = new Nudge();
+    nudge->autorelease();
+    nudge->screen = screen;
+    nudge->next = std::move(next);
+    nudge->hint = createLayer<HintAnimation>();
+    nudge->addChild(nudge->hint);
+    screen->addChild(nudge, kNudgeZ);
+    nudge->scheduleUpdate();
+    return nudge;
+}
+
+bool Nudge::screenIsQuiet() const {
+    const Director* director = Director::getInstance();
+    if (director->getEventDispatcher()->activeTouch()) return false;
+    if (screen->isWaiting() || screen->getNumberOfRunningActions() > 0 || popupOver(screen)) return false;
+    const Node* scene = director->getRunningScene();
+    return scene && !otherHintShows(scene, hint);
+}
+
+void Nudge::update(float dt) {
+    std::optional<NudgeStep> step = screenIsQuiet() ? next() : std::nullopt;
+    if (!step) {
+        hide();
+        return;
+    }
+    if (showing) {
+        // Something changed under the hand: the child did something.
+        if (step->thing != shownThing || step->arrow.has_value() != shownArrow) hide();
+        return;
+    }
+    idle += dt;
+    if (idle >= kIdleSeconds) show(*step);
+}
+
+void Nudge::show(const NudgeStep& step) {
+    showing = true;
+    shownThing = step.thing;
+    shownArrow = step.arrow.has_value();
+    if (step.stroke.size() > 1)
+        hint->ShowTracingHand(step.stroke, 0);
+    else
+        hint->ShowTapHintHand(step.tap, 0, 0);
+    if (step.arrow) hint->ShowArrowHint(*step.arrow, 0, 0, 0);
+}
+
+void Nudge::hide() {
+    idle = 0;
+    if (!showing) return;
+    showing = false;
+    shownThing = nullptr;
+    hint->HideHint();
+}

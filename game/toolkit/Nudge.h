@@ -1,0 +1,74 @@
+#pragma once
+// A nudge: when a child has done nothing for 6 s and no hint of the screen
+// is showing, the tap hand (and, for a drag, the arrow) shows one next
+// useful thing to do, and goes as soon as a finger touches the screen.
+//
+// A screen adds one with addNudge() and says, when asked, what its next
+// step is. The nudge lives in its own hint layer over the screen; it never
+// takes a touch and never changes what the screen keeps. It waits while the
+// screen holds its touches, while the screen itself moves (a popup opening),
+// while a popup lies over it, while any hint shows, and while a finger is
+// down.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Node.h"
+
+class GameLayer;
+class HintAnimation;
+
+struct NudgeStep {
+    // What the hand shows; a new thing ends the nudge of the old one.
+    const eng::Node* thing = nullptr;
+    // The hand's fingertip, in the screen's space.
+    eng::Vec2 tap;
+    // For a drag: where the arrow shows what to carry it to.
+    std::optional<eng::Vec2> arrow;
+    // For a stroke: the hand moves along these points instead of tapping.
+    std::vector<eng::Vec2> stroke;
+};
+
+// The middle of `thing` in the space of `screen` (its parent's box mapped
+// through to the screen), for a step that taps it.
+eng::Vec2 middleIn(const eng::Node* screen, const eng::Node* thing);
+// A step that taps `thing`, or nothing when `thing` is not where a child can
+// see it (off the design area or hidden).
+std::optional<NudgeStep> tapOn(const eng::Node* screen, const eng::Node* thing);
+bool liesInside(const eng::Node* view, const eng::Node* thing);
+
+// A step that taps the first of `things` whose middle lies inside `view` (a
+// list that shows only part of what it holds).
+template <class Things>
+std::optional<NudgeStep> tapOnFirstIn(const eng::Node* screen, const eng::Node* view, const Things& things) {
+    for (const auto* thing : things)
+        if (liesInside(view, thing)) return tapOn(screen, thing);
+    return std::nullopt;
+}
+
+class Nudge : public eng::Node {
+public:
+    using NextStep = std::function<std::optional<NudgeStep>()>;
+
+    // Seconds without anything happening before a nudge shows.
+    static constexpr float kIdleSeconds = 6.0f;
+
+    // Lays a nudge over `screen`, asking `next` for the step to show.
+    static Nudge* addTo(GameLayer* screen, NextStep next);
+
+    void update(float dt) override;
+    bool isShowing() const { return showing; }
+
+private:
+    bool screenIsQuiet() const;
+    void show(const NudgeStep& step);
+    void hide();
+
+    GameLayer* screen = nullptr;
+    NextStep next;
+    HintAnimation* hint = nullptr;
+    float idle = 0;
+    bool showing = false;
+    const eng::Node* shownThing = nullptr;
+    bool shownArrow = false;
+};
