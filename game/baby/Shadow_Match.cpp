@@ -69,9 +69,14 @@ bool Shadow_Match::onTouchBegan(Touch* touch, Event*) {
 std::optional<NudgeStep> Shadow_Match::nextStep() const {
     for (int slot = 0; slot < 5; ++slot) {
         const Sprite* thumb = shapeThumbs[pieceOrder[slot]];
-        if (thumb->getScaleX() == 0 || thumb->getTag() == kPlacedTag || thumb->getOpacity() != 255) continue;
-        std::optional<NudgeStep> step = tapOn(this, thumb);
-        if (step) step->arrow = shadowPositions[pieceOrder[slot]];
+        // The one in the hand is still the step, until it lies in place.
+        if (selectedShape != -1 && pieceOrder[slot] != selectedShape) continue;
+        if (selectedShape == -1 && thumb->getOpacity() != 255) continue;
+        if (thumb->getScaleX() == 0 || thumb->getTag() == kPlacedTag) continue;
+        NudgeStep step;
+        step.thing = thumb;
+        step.tap = thumb->getPosition();
+        step.arrow = shadowPositions[pieceOrder[slot]];
         return step;
     }
     return std::nullopt;

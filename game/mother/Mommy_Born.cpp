@@ -9,6 +9,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -168,9 +169,11 @@ void Mommy_Born::createXrayPopup() {
 
 // --- Hints -------------------------------------------------------------------
 
+// Only a tool on screen: one that has left (or not yet come) waits parked
+// far off to the right at full opacity.
 void Mommy_Born::ShowHint() {
     for (Sprite* tool : tools) {
-        if (tool->getScaleX() > 0 && tool->getOpacity() == 255) {
+        if (tool->getScaleX() > 0 && tool->getOpacity() == 255 && tapOn(this, tool)) {
             hint->ShowTapHintHand(tool->getPosition(), 0, 0);
             return;
         }

@@ -93,6 +93,11 @@ void HintAnimation::HideHint() {
     tapHand->setPosition(10000, 10000);
 }
 
+void HintAnimation::HideTapHand() {
+    tapHand->stopAllActions();
+    tapHand->setPosition(10000, 10000);
+}
+
 void HintAnimation::HideArrowHint() {
     arrow->stopAllActions();
     arrow->setPosition(10000, 10000);

@@ -25,6 +25,8 @@ public:
     void ShowTracingHand(const std::vector<eng::Vec2>& stroke, float delay);
     void HideHint();
     void HideArrowHint();
+    // The tapping hand only; an arrow stays.
+    void HideTapHand();
 
     // What the child sees now: a hint is showing once its delay is over
     // and until it is hidden or shown again.

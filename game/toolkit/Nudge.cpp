@@ -82,15 +82,28 @@ Nudge* Nudge::addTo(GameLayer* screen, NextStep next) {
     return nudge;
 }
 
-bool Nudge::screenIsQuiet() const {
+bool Nudge::screenIsQuiet() {
     const Director* director = Director::getInstance();
-    if (director->getEventDispatcher()->activeTouch()) return false;
-    if (screen->isWaiting() || screen->getNumberOfRunningActions() > 0 || popupOver(screen)) return false;
+    // A popup opening or closing grows or shrinks from frame to frame.
+    Vec2 scale{screen->getScaleX(), screen->getScaleY()};
+    bool moving = scale != lastScale || screen->getPosition() != lastPosition;
+    lastScale = scale;
+    lastPosition = screen->getPosition();
+    if (moving || screen->isWaiting() || popupOver(screen)) return false;
     const Node* scene = director->getRunningScene();
     return scene && !otherHintShows(scene, hint);
 }
 
 void Nudge::update(float dt) {
+    if (Director::getInstance()->getEventDispatcher()->activeTouch()) {
+        fingerDown();
+        return;
+    }
+    touching = false;
+    if (carrying) {
+        hide();
+        return;
+    }
     std::optional<NudgeStep> step = screenIsQuiet() ? next() : std::nullopt;
     if (!step) {
         hide();
@@ -102,13 +115,39 @@ void Nudge::update(float dt) {
         return;
     }
     idle += dt;
-    if (idle >= kIdleSeconds) show(*step);
+    if (idle >= (followed ? kFollowedSeconds : kIdleSeconds)) show(*step);
+}
+
+// The child acts: the hand goes at once; for a drag the arrow stays while
+// the finger carries the thing to it, until the step is done (the screen's
+// next step, which still names the thing while it is in the hand, moves on)
+// or the finger lifts.
+void Nudge::fingerDown() {
+    idle = 0;
+    if (!touching) {
+        touching = true;
+        followed = showing;
+    }
+    if (!showing) return;
+    if (!shownArrow) {
+        hide();
+        return;
+    }
+    if (!carrying) {
+        carrying = true;
+        hint->HideTapHand();
+        return;
+    }
+    // Carried to its place: the arrow goes, before the finger lifts.
+    std::optional<NudgeStep> step = next();
+    if (!step || step->thing != shownThing || step->arrow != shownArrowAt) hide();
 }
 
 void Nudge::show(const NudgeStep& step) {
     showing = true;
     shownThing = step.thing;
     shownArrow = step.arrow.has_value();
+    shownArrowAt = step.arrow;
     if (step.stroke.size() > 1)
         hint->ShowTracingHand(step.stroke, 0);
     else
@@ -120,6 +159,7 @@ void Nudge::hide() {
     idle = 0;
     if (!showing) return;
     showing = false;
+    carrying = false;
     shownThing = nullptr;
     hint->HideHint();
 }

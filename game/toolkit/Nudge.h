@@ -1,7 +1,9 @@
 #pragma once
 // A nudge: when a child has done nothing for 6 s and no hint of the screen
 // is showing, the tap hand (and, for a drag, the arrow) shows one next
-// useful thing to do, and goes as soon as a finger touches the screen.
+// useful thing to do. It goes as soon as a finger touches the screen; for a
+// drag the arrow stays while the finger carries the thing to it. A child who
+// follows one is shown the next after a second.
 //
 // A screen adds one with addNudge() and says, when asked, what its next
 // step is. The nudge lives in its own hint layer over the screen; it never
@@ -50,8 +52,11 @@ class Nudge : public eng::Node {
 public:
     using NextStep = std::function<std::optional<NudgeStep>()>;
 
-    // Seconds without anything happening before a nudge shows.
+    // Seconds without anything happening before a nudge shows; once the
+    // child has followed one, the next comes sooner, as the screens' own
+    // hints show each next step at once.
     static constexpr float kIdleSeconds = 6.0f;
+    static constexpr float kFollowedSeconds = 1.0f;
 
     // Lays a nudge over `screen`, asking `next` for the step to show.
     static Nudge* addTo(GameLayer* screen, NextStep next);
@@ -60,7 +65,8 @@ public:
     bool isShowing() const { return showing; }
 
 private:
-    bool screenIsQuiet() const;
+    bool screenIsQuiet();
+    void fingerDown();
     void show(const NudgeStep& step);
     void hide();
 
@@ -71,4 +77,11 @@ private:
     bool showing = false;
     const eng::Node* shownThing = nullptr;
     bool shownArrow = false;
+    std::optional<eng::Vec2> shownArrowAt;
+    // A finger went down on a drag's nudge: only the arrow is left.
+    bool carrying = false;
+    // The child's last touch followed a nudge.
+    bool followed = false;
+    bool touching = false;
+    eng::Vec2 lastScale, lastPosition;
 };

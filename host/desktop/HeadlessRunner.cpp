@@ -159,7 +159,6 @@ int HeadlessRunner::runMonkey() {
                           options.monkeyEvents);
         (after ? out : err) << text;
         if (!after) status = 1;
-        if (!after && getenv("HN_SHOT")) saveScreenshot(getenv("HN_SHOT"));
     }
     endGame();
     // A leak is found at exit, after this line; the watching parent then

@@ -385,10 +385,16 @@ void Monkey::followHint() {
     touch(Phase::Began, at);
     // The finger heads for the arrow as it is now (it moves on as the task
     // goes). What the finger carries may ride above it, so when nothing
-    // happens at the arrow the finger tries lower spots below it.
-    static const float kBelow[] = {0, 50, 100, 150};
+    // happens at the arrow the finger tries lower spots below it; a child
+    // who only follows the hints first puts what it carries on the arrow.
+    std::vector<Vec2> spots{{0, 0}, {0, -50}, {0, -100}, {0, -150}};
     int first = whole(0, 3), tries = 0;
-    Vec2 offset{0, -kBelow[first]};
+    if (plan.followHintsOnly) {
+        first = 0;
+        if (std::optional<Vec2> carried = carriedOffset(at)) spots.insert(spots.begin(), Vec2{0, 0} - *carried);
+    }
+    const int spotCount = static_cast<int>(spots.size());
+    Vec2 offset = spots[size_t(first)];
     float speed = between(15, 70);
     int settled = 0;
     for (int move = 0; move < 200; ++move) {
@@ -404,9 +410,9 @@ void Monkey::followHint() {
                 touch(Phase::Moved, clampToView(goal + Vec2{between(-3, 3), between(-3, 3)}));
                 continue;
             }
-            if (++tries == 4) break;
+            if (++tries == spotCount) break;
             settled = 0;
-            offset = {0, -kBelow[(first + tries) % 4]};
+            offset = spots[size_t((first + tries) % spotCount)];
             continue;
         }
         at = at + way * std::min(1.0f, speed / length);
@@ -426,7 +432,7 @@ void Monkey::followHintsOnly() {
     if (tapNextIfShown()) return;
     if (hands.empty() && arrows.empty()) {
         traceEvent("wait for a hint");
-        frames(30);
+        frames(10);
         return;
     }
     if (arrows.empty()) {
@@ -471,11 +477,42 @@ std::vector<Vec2> Monkey::watchTheHandDraw() {
         if (now.empty()) return {};
         if (now.front().distance(path.back()) > 1) path.push_back(now.front());
         // Still after a while: a tapping hand, not a drawing one.
-        if (i == 20 && path.size() == 1) return {};
+        if (i == 8 && path.size() == 1) return {};
         // Back at the start: the whole stroke has been seen.
         if (path.size() > 10 && now.front().distance(path.front()) < 1) break;
     }
     return path;
+}
+
+std::optional<Vec2> Monkey::carriedOffset(Vec2& finger) {
+    // The world centre of every picture shown, before and after a small move.
+    auto centres = [] {
+        std::vector<std::pair<const eng::Node*, Vec2>> found;
+        std::function<void(const eng::Node*)> walk = [&](const eng::Node* node) {
+            if (!node->isVisible() || dynamic_cast<const HintAnimation*>(node)) return;
+            if (!node->getResourceName().empty() && node->getParent()) {
+                Rect box = node->getParent()->getNodeToWorldTransform().applyToRect(node->getBoundingBox());
+                found.push_back({node, {box.getMidX(), box.getMidY()}});
+            }
+            for (const eng::Node* child : node->getChildren()) walk(child);
+        };
+        if (const eng::Scene* scene = Director::getInstance()->getRunningScene()) walk(scene);
+        return found;
+    };
+    // What the finger takes may come to it only as it starts to move.
+    touch(Phase::Moved, finger);
+    auto before = centres();
+    Vec2 step{6, 6};
+    finger = clampToView(finger + step);
+    touch(Phase::Moved, finger);
+    std::optional<Vec2> best;
+    for (const auto& [node, centre] : centres()) {
+        auto was = std::find_if(before.begin(), before.end(), [&](const auto& b) { return b.first == node; });
+        if (was == before.end() || (centre - was->second - step).length() > 0.5f) continue;
+        Vec2 offset = centre - finger;
+        if (!best || offset.length() < best->length()) best = offset;
+    }
+    return best;
 }
 
 void Monkey::backKey() {

@@ -95,6 +95,9 @@ private:
     // Only what the hints show: Next once it shows, a stroke the hand draws,
     // the hand and the arrow; otherwise a wait for the next hint.
     void followHintsOnly();
+    // Moves the finger a little: how far from it lies the centre of the
+    // picture that moved with it (what it carries), if one did.
+    std::optional<eng::Vec2> carriedOffset(eng::Vec2& finger);
     bool tapNextIfShown();
     // The hand's path, watched while it moves along a stroke (empty when it
     // stays put).
