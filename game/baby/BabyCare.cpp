@@ -11,6 +11,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -63,6 +64,8 @@ bool BabyCare::init() {
     addHints();
     WaterBubble(this, {650, 15}, 0);
     fitToScreen();
+    // The tool on the plate.
+    Nudge::addTo(this, [this] { return tapOnFirstReady(this, tools, [](const Node* thing) { return thing->getTag() != 10; }); });
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -78,6 +79,12 @@ bool BabySleeping::init() {
     ShowThinkingPopup(WantsMilk);
     createPanel();
     scheduleTouchRegister(2.0f);
+    // The tool waiting at its own slot.
+    Nudge::addTo(this, [this]() -> std::optional<NudgeStep> {
+        for (int i = 0; i < 6; ++i)
+            if (panelItems[i]->getPosition() == toolSlots[i] && isReady(this, panelItems[i])) return tapOn(this, panelItems[i]);
+        return std::nullopt;
+    });
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -77,6 +78,12 @@ bool MommyCleaning::init() {
     EnterDustbin(0.2f);
     addHints();
     ShowHint(Litter);
+    // A tool that has come, else a piece of litter.
+    Nudge::addTo(this, [this]() -> std::optional<NudgeStep> {
+        auto notTaken = [](const Node* thing) { return thing->getTag() != 10; };
+        if (std::optional<NudgeStep> tool = tapOnFirstReady(this, tools, notTaken)) return tool;
+        return tapOnFirstReady(this, litter, notTaken);
+    });
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -50,6 +51,8 @@ bool MommyCleaningPopup::init() {
     addFish();
     addThumbs();
     addHints();
+    // The tool on the plate.
+    Nudge::addTo(this, [this] { return tapOnFirstReady(this, toolThumbs, [](const Node* thing) { return thing->getTag() != 10; }); });
     return true;
 }
 

@@ -87,6 +87,11 @@ bool Mommy_Born::init() {
     hint->ShowTapHintHand(kSlot, 0, 1);
     createXrayPopup();
     scheduleTouchRegister(2.0f);
+    // The tool that has come, else the x-ray point to tap.
+    Nudge::addTo(this, [this]() -> std::optional<NudgeStep> {
+        if (std::optional<NudgeStep> tool = tapOnFirstReady(this, tools)) return tool;
+        return tapOnFirstReady(this, xrayPoints);
+    });
     return true;
 }
 

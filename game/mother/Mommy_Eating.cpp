@@ -14,6 +14,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -63,6 +64,8 @@ bool Mommy_Eating::init() {
     ShowThinkingPopup(0);
     selected = -1;
     scheduleTouchRegister(2.0f);
+    // A dish still to eat.
+    Nudge::addTo(this, [this] { return tapOnFirstReady(this, servingDishes, [](const Node* dish) { return dish->getTag() != kEatenTag; }); });
     return true;
 }
 

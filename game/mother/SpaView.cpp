@@ -8,6 +8,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -152,6 +153,8 @@ bool SpaView::init() {
     addToolThumbs();
     addFaceLayers();
     addHints();
+    // The tool on the plate.
+    Nudge::addTo(this, [this] { return tapOnFirstReady(this, toolThumbs, [](const Node* thing) { return thing->getTag() != 10; }); });
     return true;
 }
 

@@ -70,6 +70,13 @@ bool liesInside(const Node* view, const Node* thing) {
     return box.containsPoint(middle);
 }
 
+bool isReady(const Node* screen, const Node* thing) {
+    if (!thing || thing->getOpacity() != 255 || !tapOn(screen, thing)) return false;
+    for (const Node* node = thing; node && node != screen; node = node->getParent())
+        if (node->getNumberOfRunningActions() > 0) return false;
+    return true;
+}
+
 Nudge* Nudge::addTo(GameLayer* screen, NextStep next) {
     auto* nudge = new Nudge();
     nudge->autorelease();

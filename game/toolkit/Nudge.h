@@ -37,6 +37,7 @@ eng::Vec2 middleIn(const eng::Node* screen, const eng::Node* thing);
 // A step that taps `thing`, or nothing when `thing` is not where a child can
 // see it (off the design area or hidden).
 std::optional<NudgeStep> tapOn(const eng::Node* screen, const eng::Node* thing);
+// Whether the middle of `thing` lies inside the box of `view`.
 bool liesInside(const eng::Node* view, const eng::Node* thing);
 
 // A step that taps the first of `things` whose middle lies inside `view` (a
@@ -46,6 +47,22 @@ std::optional<NudgeStep> tapOnFirstIn(const eng::Node* screen, const eng::Node* 
     for (const auto* thing : things)
         if (liesInside(view, thing)) return tapOn(screen, thing);
     return std::nullopt;
+}
+
+// Whether a child can take `thing` now: shown at full opacity, on screen,
+// and still (neither it nor what carries it is coming or going).
+bool isReady(const eng::Node* screen, const eng::Node* thing);
+// A step that taps the first of `things` that is ready and that `usable`
+// accepts (a tag that marks it used, say).
+template <class Things, class Usable>
+std::optional<NudgeStep> tapOnFirstReady(const eng::Node* screen, const Things& things, Usable&& usable) {
+    for (const auto* thing : things)
+        if (usable(thing) && isReady(screen, thing)) return tapOn(screen, thing);
+    return std::nullopt;
+}
+template <class Things>
+std::optional<NudgeStep> tapOnFirstReady(const eng::Node* screen, const Things& things) {
+    return tapOnFirstReady(screen, things, [](const eng::Node*) { return true; });
 }
 
 class Nudge : public eng::Node {

@@ -31,6 +31,8 @@ struct LevelRun {
     Shape shape;
 };
 
+void PrintTo(const LevelRun& run, std::ostream* os) { *os << "level " << run.level << " on " << run.shape.name; }
+
 // Levels whose carried steps still take the fingertip rather than the
 // carried picture on some arrows (the spa's pimple remover, the check-up's
 // tools): the follower puts the picture on the arrow and fails there until
