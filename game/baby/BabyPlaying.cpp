@@ -49,8 +49,7 @@ bool BabyPlaying::init() {
     // Leaving in the middle of a mini-game must not start the next visit at
     // a later stage.
     babyPlayingItem = 1;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
+    settingPanel = addLevelPanel(this);
 
     background = createSprite(this, "BP_bg.png", {650, 384});
     holdTimer = background;

@@ -1,6 +1,7 @@
 #include "game/baby/BabySleeping.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
@@ -63,10 +64,7 @@ const Vec2 kFacePoint{623, 378};
 bool BabySleeping::init() {
     if (!Layer::init()) return false;
     selectedTool = -1;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
-    hint = createLayer<HintAnimation>();
-    addChild(hint, 20);
+    std::tie(settingPanel, hint) = addLevelOverlays(this, 20);
 
     rubSoundTimer = createSprite(this, "ME_chair.png", kParked);
     background = createSprite(this, "BS_BG.png", {650, 384});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
@@ -84,10 +85,7 @@ void slideAway(Node* node, Vec2 by, float seconds) { node->runAction(EaseBackIn:
 bool Baby_Eating::init() {
     if (!Layer::init()) return false;
     selectedTool = -1;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
-    hint = createLayer<HintAnimation>();
-    addChild(hint, 20);
+    std::tie(settingPanel, hint) = addLevelOverlays(this, 20);
 
     rubSoundTimer = createSprite(this, "ME_chair.png", kParked);
     background = createSprite(this, "BE_BG.png", {650, 384});

@@ -55,8 +55,7 @@ struct FacePicture {
 
 bool Dressup::init() {
     if (!Layer::init()) return false;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
+    settingPanel = addLevelPanel(this);
     registerListeners();
 
     background = createSprite(this, "Dressup_bg.png", {650, 384});

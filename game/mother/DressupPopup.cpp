@@ -41,8 +41,7 @@ constexpr std::optional<Dressup::FaceLayer> levelFaceLayers[5] = {
 
 bool DressupPopup::init() {
     if (!Layer::init()) return false;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
+    settingPanel = addLevelPanel(this);
     registerListeners(true);
 
     backdrop = createSprite(this, "DVP_BlackTransparent.png", {650, 384});

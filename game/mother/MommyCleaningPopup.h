@@ -37,7 +37,7 @@ private:
 
     void addFish();
     void addThumbs();
-    void addHints();
+    void addArrowHints();
 
     bool takeTool(int i);
     void putToolBack();

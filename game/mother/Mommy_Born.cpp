@@ -1,5 +1,7 @@
 #include "game/mother/Mommy_Born.h"
 
+#include <tuple>
+
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Sprite.h"
@@ -69,8 +71,7 @@ const Mommy_Born::ToolRow Mommy_Born::toolRows[8] = {
 
 bool Mommy_Born::init() {
     if (!Layer::init()) return false;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
+    std::tie(settingPanel, hint) = addLevelOverlays(this, 20);
 
     background = createSprite(this, "MB_bg.png", {650, 384});
     WaterBubble(this, {650, 0}, 0);
@@ -78,8 +79,6 @@ bool Mommy_Born::init() {
     addClock();
     addBaby();
 
-    hint = createLayer<HintAnimation>();
-    addChild(hint, 20);
     currentTool = -1;
 
     createPanel();

@@ -1,6 +1,7 @@
 #include "game/mother/Mommy_Eating.h"
 
 #include <string>
+#include <tuple>
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Sprite.h"
@@ -49,16 +50,13 @@ std::string juicePicture(int juice) { return numbered("ME_Juice_GlassJuice", jui
 
 bool Mommy_Eating::init() {
     if (!Layer::init()) return false;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
+    std::tie(settingPanel, hint) = addLevelOverlays(this, 20);
 
     background = createSprite(this, "ME_bg.png", {650, 384});
     holdTimer = background;
     WaterBubble(this, {650, 0}, 0);
     chair = createSprite(this, "ME_chair.png", {650, 226});
     addMother();
-    hint = createLayer<HintAnimation>();
-    addChild(hint, 20);
 
     buildFoodPanel();
     ShowThinkingPopup(0);

@@ -14,6 +14,7 @@
 // The back key does nothing anywhere unless a screen says otherwise.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/core/Scene.h"
 #include "engine/input/EventListener.h"
@@ -22,6 +23,8 @@
 namespace eng {
 class Sprite;
 }
+class HintAnimation;
+class SettingPanel;
 
 // Makes and initialises a layer of class T; a layer whose initialisation
 // fails is discarded.
@@ -47,6 +50,11 @@ eng::Scene* createSceneWith() {
     }
     return scene;
 }
+
+// What every level lays over its content: its level-complete panel (at
+// z 1000) and, for the levels that hint, the hint layer at `hintZ`.
+SettingPanel* addLevelPanel(eng::Node* level);
+std::pair<SettingPanel*, HintAnimation*> addLevelOverlays(eng::Node* level, int hintZ);
 
 // What every game layer has.
 class GameLayer : public eng::Layer {
