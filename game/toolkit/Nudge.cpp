@@ -133,7 +133,9 @@ void Nudge::fingerDown() {
     idle = 0;
     if (!touching) {
         touching = true;
-        followed = showing;
+        // On what the hand showed: the child follows the nudges.
+        const Touch* touch = Director::getInstance()->getEventDispatcher()->activeTouch();
+        followed = showing && screen->convertTouchToNodeSpace(touch).distance(shownTap) < 80;
     }
     if (!showing) return;
     if (!shownArrow) {
@@ -155,6 +157,7 @@ void Nudge::show(const NudgeStep& step) {
     shownThing = step.thing;
     shownArrow = step.arrow.has_value();
     shownArrowAt = step.arrow;
+    shownTap = step.stroke.empty() ? step.tap : step.stroke.front();
     if (step.stroke.size() > 1)
         hint->ShowTracingHand(step.stroke, 0);
     else

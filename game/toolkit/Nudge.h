@@ -95,6 +95,7 @@ private:
     const eng::Node* shownThing = nullptr;
     bool shownArrow = false;
     std::optional<eng::Vec2> shownArrowAt;
+    eng::Vec2 shownTap;
     // A finger went down on a drag's nudge: only the arrow is left.
     bool carrying = false;
     // The child's last touch followed a nudge.
