@@ -64,10 +64,14 @@ std::optional<NudgeStep> tapOn(const Node* screen, const Node* thing) {
 }
 
 bool liesInside(const Node* view, const Node* thing) {
-    Rect box = view->getBoundingBox();
     const Node* parent = view->getParent();
-    Vec2 middle = middleIn(parent ? parent : view, thing);
-    return box.containsPoint(middle);
+    if (!parent || !thing->getParent()) return false;
+    Rect shown = view->getBoundingBox();
+    Rect box = thing->getBoundingBox();
+    for (Vec2 corner : {Vec2{box.getMinX(), box.getMinY()}, Vec2{box.getMaxX(), box.getMaxY()}})
+        if (!shown.containsPoint(parent->convertToNodeSpace(thing->getParent()->convertToWorldSpace(corner))))
+            return false;
+    return true;
 }
 
 bool isReady(const Node* screen, const Node* thing) {

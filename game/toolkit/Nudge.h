@@ -37,10 +37,10 @@ eng::Vec2 middleIn(const eng::Node* screen, const eng::Node* thing);
 // A step that taps `thing`, or nothing when `thing` is not where a child can
 // see it (off the design area or hidden).
 std::optional<NudgeStep> tapOn(const eng::Node* screen, const eng::Node* thing);
-// Whether the middle of `thing` lies inside the box of `view`.
+// Whether the whole of `thing` lies inside the box of `view`.
 bool liesInside(const eng::Node* view, const eng::Node* thing);
 
-// A step that taps the first of `things` whose middle lies inside `view` (a
+// A step that taps the first of `things` that shows whole inside `view` (a
 // list that shows only part of what it holds).
 template <class Things>
 std::optional<NudgeStep> tapOnFirstIn(const eng::Node* screen, const eng::Node* view, const Things& things) {
