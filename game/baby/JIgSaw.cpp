@@ -89,19 +89,7 @@ bool JIgSaw::onTouchBegan(Touch* touch, Event*) {
 }
 
 std::optional<NudgeStep> JIgSaw::nextStep() const {
-    for (int slot = 0; slot < 16; ++slot) {
-        const Sprite* thumb = pieceThumbs[pieceOrder[slot]];
-        // The one in the hand is still the step, until it lies in place.
-        if (selectedPiece != -1 && pieceOrder[slot] != selectedPiece) continue;
-        if (selectedPiece == -1 && thumb->getOpacity() != 255) continue;
-        if (thumb->getScaleX() == 0 || thumb->getTag() == kPlacedTag) continue;
-        NudgeStep step;
-        step.thing = thumb;
-        step.tap = thumb->getPosition();
-        step.arrow = pieceTargets[pieceOrder[slot]];
-        return step;
-    }
-    return std::nullopt;
+    return nextPieceStep(pieceThumbs, pieceTargets, pieceOrder, selectedPiece, kPlacedTag);
 }
 
 // Only an offered thumb still in the panel can be taken.

@@ -67,19 +67,7 @@ bool Shadow_Match::onTouchBegan(Touch* touch, Event*) {
 }
 
 std::optional<NudgeStep> Shadow_Match::nextStep() const {
-    for (int slot = 0; slot < 5; ++slot) {
-        const Sprite* thumb = shapeThumbs[pieceOrder[slot]];
-        // The one in the hand is still the step, until it lies in place.
-        if (selectedShape != -1 && pieceOrder[slot] != selectedShape) continue;
-        if (selectedShape == -1 && thumb->getOpacity() != 255) continue;
-        if (thumb->getScaleX() == 0 || thumb->getTag() == kPlacedTag) continue;
-        NudgeStep step;
-        step.thing = thumb;
-        step.tap = thumb->getPosition();
-        step.arrow = shadowPositions[pieceOrder[slot]];
-        return step;
-    }
-    return std::nullopt;
+    return nextPieceStep(shapeThumbs, shadowPositions, pieceOrder, selectedShape, kPlacedTag);
 }
 
 // Only an offered thumb still in the panel can be taken.
