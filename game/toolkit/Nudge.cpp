@@ -81,6 +81,14 @@ bool isReady(const Node* screen, const Node* thing) {
     return true;
 }
 
+bool Nudge::childFollows = false;
+int Nudge::shownCount = 0;
+uint64_t Nudge::decidedAt = 0;
+
+Nudge::~Nudge() {
+    if (showing) --shownCount;
+}
+
 Nudge* Nudge::addTo(GameLayer* screen, NextStep next) {
     auto* nudge = new Nudge();
     nudge->autorelease();
@@ -126,7 +134,7 @@ void Nudge::update(float dt) {
         return;
     }
     idle += dt;
-    if (idle >= (followed ? kFollowedSeconds : kIdleSeconds)) show(*step);
+    if (idle >= (childFollows ? kFollowedSeconds : kIdleSeconds)) show(*step);
 }
 
 // The child acts: the hand goes at once; for a drag the arrow stays while
@@ -137,9 +145,16 @@ void Nudge::fingerDown() {
     idle = 0;
     if (!touching) {
         touching = true;
-        // On what the hand showed: the child follows the nudges.
-        const Touch* touch = Director::getInstance()->getEventDispatcher()->activeTouch();
-        followed = showing && screen->convertTouchToNodeSpace(touch).distance(shownTap) < 80;
+        // The nudge that shows decides, the others only when none shows: a
+        // touch on what the hand showed follows the nudges.
+        uint64_t frame = Director::getInstance()->getTotalFrames();
+        if (showing) {
+            const Touch* touch = Director::getInstance()->getEventDispatcher()->activeTouch();
+            childFollows = screen->convertTouchToNodeSpace(touch).distance(shownTap) < 80;
+            decidedAt = frame;
+        } else if (shownCount == 0 && decidedAt != frame) {
+            childFollows = false;
+        }
     }
     if (!showing) return;
     if (!shownArrow) {
@@ -158,6 +173,7 @@ void Nudge::fingerDown() {
 
 void Nudge::show(const NudgeStep& step) {
     showing = true;
+    ++shownCount;
     shownThing = step.thing;
     shownArrow = step.arrow.has_value();
     shownArrowAt = step.arrow;
@@ -173,6 +189,7 @@ void Nudge::hide() {
     idle = 0;
     if (!showing) return;
     showing = false;
+    --shownCount;
     carrying = false;
     shownThing = nullptr;
     hint->HideHint();

@@ -3,7 +3,7 @@
 // is showing, the tap hand (and, for a drag, the arrow) shows one next
 // useful thing to do. It goes as soon as a finger touches the screen; for a
 // drag the arrow stays while the finger carries the thing to it. A child who
-// follows one is shown the next after a second.
+// follows one is shown the next after a second, on this screen or the next.
 //
 // A screen adds one with addNudge() and says, when asked, what its next
 // step is. The nudge lives in its own hint layer over the screen; it never
@@ -11,6 +11,7 @@
 // screen holds its touches, while the screen itself moves (a popup opening),
 // while a popup lies over it, while any hint shows, and while a finger is
 // down.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -74,10 +75,13 @@ public:
     // hints show each next step at once.
     static constexpr float kIdleSeconds = 6.0f;
     static constexpr float kFollowedSeconds = 1.0f;
+    // Forgets that the child follows the nudges (a new game).
+    static void forgetTheChild() { childFollows = false; }
 
     // Lays a nudge over `screen`, asking `next` for the step to show.
     static Nudge* addTo(GameLayer* screen, NextStep next);
 
+    ~Nudge() override;
     void update(float dt) override;
     bool isShowing() const { return showing; }
 
@@ -98,8 +102,12 @@ private:
     eng::Vec2 shownTap;
     // A finger went down on a drag's nudge: only the arrow is left.
     bool carrying = false;
-    // The child's last touch followed a nudge.
-    bool followed = false;
     bool touching = false;
+    // The child's last touch followed a nudge (on whichever screen): the
+    // child knows them, and the next, here or on the next screen, comes
+    // sooner. How many nudges show, and the frame of the last decision.
+    static bool childFollows;
+    static int shownCount;
+    static uint64_t decidedAt;
     eng::Vec2 lastScale, lastPosition;
 };

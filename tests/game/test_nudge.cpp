@@ -52,6 +52,7 @@ class NudgeTest : public GameSceneTest {
 protected:
     void SetUp() override {
         GameSceneTest::SetUp();
+        Nudge::forgetTheChild();
         Scene* scene = Scene::create();
         screen = createLayer<NudgedScreen>();
         scene->addChild(screen);
