@@ -237,7 +237,8 @@ void Mommy_Eating::toolTouchEnd() {
 
 void Mommy_Eating::ShowHint() {
     for (Sprite* dish : servingDishes) {
-        if (dish->getScaleX() > 0 && dish->getOpacity() == 255 && dish->getTag() != kEatenTag) {
+        // Only a dish on screen: one still coming in is shown by a nudge later.
+        if (dish->getScaleX() > 0 && dish->getOpacity() == 255 && dish->getTag() != kEatenTag && tapOn(this, dish)) {
             hint->ShowTapHintHand(dish->getPosition(), 0, 0);
             return;
         }

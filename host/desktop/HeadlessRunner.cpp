@@ -158,7 +158,10 @@ int HeadlessRunner::runMonkey() {
             std::snprintf(text, sizeof text, "cradle: monkey: the hints did not lead to Next in %lld events\n",
                           options.monkeyEvents);
         (after ? out : err) << text;
-        if (!after) status = 1;
+        if (!after) {
+            status = 1;
+            Monkey::failureSaid();
+        }
     }
     endGame();
     // A leak is found at exit, after this line; the watching parent then

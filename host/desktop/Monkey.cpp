@@ -288,6 +288,8 @@ void Monkey::reportFault() const {
     writeCrashLine();
 }
 
+void Monkey::failureSaid() { report->written = 1; }
+
 // --- Events ---------------------------------------------------------------
 
 void Monkey::tap() {

@@ -51,6 +51,9 @@ public:
     int play();
     // Writes the fault line for the event being played (at the end: the last).
     void reportFault() const;
+    // The run's failure has been said otherwise: the watching parent writes
+    // no fault line for it.
+    static void failureSaid();
     // Splits the process in two before the game starts: the child returns
     // nothing and goes on to play; the parent waits for it and returns its
     // exit status, having written the fault line for a child that died
