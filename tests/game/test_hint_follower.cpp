@@ -2,7 +2,7 @@
 // it takes to the arrow, draws what the hand draws, and otherwise waits for
 // the next hint) finishes every level from its start to Next on every
 // screen shape, and the levels without hints of their own in under five
-// minutes of play.
+// minutes of play; no hint it sees points off the screen.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -55,7 +55,17 @@ TEST_P(HintFollowerTest, FollowsTheHintsToNext) {
     plan.trace = true;
     plan.followHintsOnly = true;
     Monkey follower(plan, &game.host, out, err);
+    // No hint ever points at nothing: every hand and arrow lies on screen.
+    std::string offScreen;
+    follower.afterEvent = [&offScreen](long long event) {
+        eng::Size view = eng::Director::getInstance()->getVisibleSize();
+        for (const auto& mark : scene_queries::shownHints(eng::Director::getInstance()->getRunningScene()))
+            if (mark.point.x < 0 || mark.point.y < 0 || mark.point.x > view.width || mark.point.y > view.height)
+                offScreen += "event " + std::to_string(event) + (mark.isHand ? ": hand at " : ": arrow at ") +
+                             std::to_string(mark.point.x) + " " + std::to_string(mark.point.y) + "\n";
+    };
     ASSERT_EQ(follower.play(), 0) << err.str();
+    EXPECT_EQ(offScreen, "");
     std::string trace = out.str();
     std::string tail = trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0);
     ASSERT_TRUE(follower.nextTappedAfter().has_value())
