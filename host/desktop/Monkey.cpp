@@ -508,10 +508,10 @@ std::optional<Vec2> Monkey::carriedOffset(Vec2& finger) {
     finger = clampToView(finger + step);
     touch(Phase::Moved, finger);
     std::optional<Vec2> best;
-    for (const auto& [node, centre] : centres()) {
-        auto was = std::find_if(before.begin(), before.end(), [&](const auto& b) { return b.first == node; });
-        if (was == before.end() || (centre - was->second - step).length() > 0.5f) continue;
-        Vec2 offset = centre - finger;
+    for (const auto& now : centres()) {
+        auto was = std::find_if(before.begin(), before.end(), [&](const auto& b) { return b.first == now.first; });
+        if (was == before.end() || (now.second - was->second - step).length() > 0.5f) continue;
+        Vec2 offset = now.second - finger;
         if (!best || offset.length() < best->length()) best = offset;
     }
     return best;
