@@ -1,6 +1,7 @@
 #include "game/baby/BabyCare.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Sprite.h"
@@ -11,6 +12,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -51,8 +53,7 @@ Sprite* addMedicine(Node* spoon) {
 
 bool BabyCare::init() {
     if (!Layer::init()) return false;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
+    std::tie(settingPanel, hint) = addLevelOverlays(this, 80);
     registerListeners();
 
     background = createSprite(this, "BC_bg.png", {650, 384});
@@ -60,9 +61,11 @@ bool BabyCare::init() {
     addBedAndBaby();
     addSpotsAndNose();
     addToolTray();
-    addHints();
+    addArrowHints();
     WaterBubble(this, {650, 15}, 0);
     fitToScreen();
+    // The tool on the plate.
+    Nudge::addTo(this, [this] { return tapOnFirstReady(this, tools, [](const Node* thing) { return thing->getTag() != 10; }); });
     return true;
 }
 
@@ -102,9 +105,7 @@ void BabyCare::addToolTray() {
                                })));
 }
 
-void BabyCare::addHints() {
-    hint = createLayer<HintAnimation>();
-    addChild(hint, 80);
+void BabyCare::addArrowHints() {
     for (HintAnimation*& arrow : arrowHints) {
         arrow = createLayer<HintAnimation>();
         addChild(arrow, 20);

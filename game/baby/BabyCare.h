@@ -39,7 +39,7 @@ private:
     void addBedAndBaby();
     void addSpotsAndNose();
     void addToolTray();
-    void addHints();
+    void addArrowHints();
     void fitToScreen();
 
     bool canTakeThumb(int index, eng::Vec2 onPlate) const;

@@ -37,6 +37,7 @@ bool BabyCarePopup::init() {
 
     hint->ShowTapHintHand(germs[0]->getPosition(), 0, 1);
     Touch_Method(1.0f);
+    Nudge::addTo(this, [this] { return nextStep(); });
     return true;
 }
 
@@ -75,6 +76,17 @@ void BabyCarePopup::addHints() {
 // --- Touches -----------------------------------------------------------------
 
 // Declined while held, so that the scene underneath sees the touch.
+std::optional<NudgeStep> BabyCarePopup::nextStep() const {
+    for (const Sprite* germ : germs)
+        if (germ->getOpacity() == 255) return tapOn(this, germ);
+    const Sprite* spray = tools[sprayIndex];
+    if (spray->getOpacity() != 255 || sprayProgress->getOpacity() == 255) return std::nullopt;
+    // While in the hand the spray is hidden, and still the step.
+    std::optional<NudgeStep> step = toolHeld ? NudgeStep{spray, thumbPoint(), {}, {}} : tapOn(this, spray);
+    if (step) step->arrow = Vec2{656, 334};
+    return step;
+}
+
 bool BabyCarePopup::onTouchBegan(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);
     if (isHeld()) return false;

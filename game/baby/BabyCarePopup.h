@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/Nudge.h"
 
 namespace eng {
 class Sprite;
@@ -43,6 +44,8 @@ private:
 
     // The spray thumb's centre in this layer's coordinates.
     eng::Vec2 thumbPoint() const;
+    // Every germ still there, then the spray to the mouth.
+    std::optional<NudgeStep> nextStep() const;
 
     // Opacity 255: still to tap.
     std::array<eng::Sprite*, 3> germs{};

@@ -8,6 +8,7 @@
 #include "game/baby/Baby_Eating.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -46,6 +47,13 @@ bool BabyEat_LiquidMaking::init() {
 
     hint->ShowTapHintHand(liquidHomes[0], 0, 0.5f);
     scheduleTouchRegister(2.0f);
+    // Latest first: the spoon at home, else the leaf once it has come, else
+    // a flavour to pour.
+    Nudge::addTo(this, [this]() -> std::optional<NudgeStep> {
+        if (spoon->getPosition() == spoonHome && isReady(this, spoon)) return tapOn(this, spoon);
+        if (leafDrop->getOpacity() == 0 && isReady(this, leafThumb)) return tapOn(this, leafThumb);
+        return tapOnFirstReady(this, liquidThumbs);
+    });
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "game/baby/Baby_Eating.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -51,6 +52,12 @@ bool BabyEat_OtsMaking::init() {
 
     hint->ShowTapHintHand(spoonHome, 0, 1.0f);
     scheduleTouchRegister(2.0f);
+    // The spoon or the mixer waiting at home, else the jug once it may pour.
+    Nudge::addTo(this, [this]() -> std::optional<NudgeStep> {
+        for (const Sprite* tool : {spoon, mixer})
+            if (tool->getPosition() == spoonHome && isReady(this, tool)) return tapOn(this, tool);
+        return waterJug->getTag() == kJugReady && isReady(this, waterJug) ? tapOn(this, waterJug) : std::nullopt;
+    });
     return true;
 }
 

@@ -49,8 +49,7 @@ bool BabyPlaying::init() {
     // Leaving in the middle of a mini-game must not start the next visit at
     // a later stage.
     babyPlayingItem = 1;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
+    settingPanel = addLevelPanel(this);
 
     background = createSprite(this, "BP_bg.png", {650, 384});
     holdTimer = background;
@@ -62,6 +61,7 @@ bool BabyPlaying::init() {
     creditRewardOfEarlierRun();
     addPlayAreas();
     scheduleTouchRegister(2.0f);
+    Nudge::addTo(this, [this] { return nextStep(); });
     return true;
 }
 
@@ -146,6 +146,15 @@ bool BabyPlaying::onTouchBegan(Touch* touch, Event*) {
 }
 
 bool BabyPlaying::isMiniGameOpen() const { return getChildByTag(kMiniGameTag) != nullptr; }
+
+std::optional<NudgeStep> BabyPlaying::nextStep() const {
+    if (getTag() == kCompleteTag || getChildByTag(kOfferTag)) return std::nullopt;
+    for (int i = 1; i <= 3; ++i) {
+        if (areaTicks[i]->getOpacity() == 255) continue;
+        return tapOn(this, areaLocks[i]->isVisible() ? areaLocks[i] : playAreas[i]);
+    }
+    return std::nullopt;
+}
 
 void BabyPlaying::hopToy1() {
     TapButtonSound();

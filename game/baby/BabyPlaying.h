@@ -8,6 +8,7 @@
 #include <array>
 
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/Nudge.h"
 
 namespace eng {
 class Sprite;
@@ -40,6 +41,8 @@ private:
     void openOffer(int area);
     void openMiniGame(int area);
     void tickArea(int area);
+    // The first area not ticked yet: its lock while locked, else the area.
+    std::optional<NudgeStep> nextStep() const;
     void hopToy1();
     void wobbleToy2();
 

@@ -1,6 +1,7 @@
 #include "game/baby/BabySleeping.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
@@ -13,6 +14,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -65,10 +67,7 @@ const Vec2 kFacePoint{623, 378};
 bool BabySleeping::init() {
     if (!Layer::init()) return false;
     selectedTool = -1;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
-    hint = createLayer<HintAnimation>();
-    addChild(hint, 20);
+    std::tie(settingPanel, hint) = addLevelOverlays(this, 20);
 
     rubSoundTimer = createSprite(this, "ME_chair.png", kParked);
     background = createSprite(this, "BS_BG.png", {650, 384});
@@ -81,6 +80,12 @@ bool BabySleeping::init() {
     ShowThinkingPopup(WantsMilk);
     createPanel();
     scheduleTouchRegister(2.0f);
+    // The tool waiting at its own slot.
+    Nudge::addTo(this, [this]() -> std::optional<NudgeStep> {
+        for (int i = 0; i < 6; ++i)
+            if (panelItems[i]->getPosition() == toolSlots[i] && isReady(this, panelItems[i])) return tapOn(this, panelItems[i]);
+        return std::nullopt;
+    });
     return true;
 }
 

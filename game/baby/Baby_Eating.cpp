@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
@@ -13,6 +14,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -83,10 +85,7 @@ void slideAway(Node* node, Vec2 by, float seconds) { node->runAction(EaseBackIn:
 bool Baby_Eating::init() {
     if (!Layer::init()) return false;
     selectedTool = -1;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
-    hint = createLayer<HintAnimation>();
-    addChild(hint, 20);
+    std::tie(settingPanel, hint) = addLevelOverlays(this, 20);
 
     rubSoundTimer = createSprite(this, "ME_chair.png", kParked);
     background = createSprite(this, "BE_BG.png", {650, 384});
@@ -101,6 +100,12 @@ bool Baby_Eating::init() {
     ShowThinkingPopup(FirstFoodWish);
     createPanel();
     scheduleTouchRegister(2.0f);
+    // The tool waiting at its own slot.
+    Nudge::addTo(this, [this]() -> std::optional<NudgeStep> {
+        for (int i = 0; i < 8; ++i)
+            if (panelItems[i]->getPosition() == toolSlots[i] && isReady(this, panelItems[i])) return tapOn(this, panelItems[i]);
+        return std::nullopt;
+    });
     return true;
 }
 

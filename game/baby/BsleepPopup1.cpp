@@ -6,6 +6,7 @@
 #include "game/baby/BabySleeping.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -34,6 +35,10 @@ bool BsleepPopup1::init() {
     ToolEntry(spoon, spoonHome, 0);
     hint->ShowTapHintHand(spoonHome, 0, 1);
     scheduleTouchRegister(2.0f);
+    // The spoon, while it waits at home.
+    Nudge::addTo(this, [this] {
+        return spoon->getPosition() == spoonHome && isReady(this, spoon) ? tapOn(this, spoon) : std::nullopt;
+    });
     return true;
 }
 

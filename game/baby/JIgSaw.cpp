@@ -57,6 +57,7 @@ bool JIgSaw::init() {
     pieceOrder = shuffledPieceOrder(16);
     addPieces(stage);
     scheduleTouchRegister(2.0f);
+    Nudge::addTo(this, [this] { return nextStep(); });
     return true;
 }
 
@@ -85,6 +86,10 @@ bool JIgSaw::onTouchBegan(Touch* touch, Event*) {
         selectedPiece = p;
     }
     return true;
+}
+
+std::optional<NudgeStep> JIgSaw::nextStep() const {
+    return nextPieceStep(pieceThumbs, pieceTargets, pieceOrder, selectedPiece, kPlacedTag);
 }
 
 // Only an offered thumb still in the panel can be taken.

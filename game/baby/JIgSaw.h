@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/Nudge.h"
 
 namespace eng {
 class Sprite;
@@ -23,6 +24,8 @@ private:
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
 
     void addPieces(int stage);
+    // A piece in the panel, the arrow on its place.
+    std::optional<NudgeStep> nextStep() const;
     bool canPick(int piece) const;
     void placePiece(int piece);
     void showWholePicture(int stage);

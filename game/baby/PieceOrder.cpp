@@ -1,5 +1,6 @@
 #include "game/baby/PieceOrder.h"
 
+#include "engine/core/Sprite.h"
 #include "engine/services/Random.h"
 
 std::vector<int> shuffledPieceOrder(int count) {
@@ -9,4 +10,20 @@ std::vector<int> shuffledPieceOrder(int count) {
     // At i = count the drawn number can no longer be above i: it always ends.
     for (int i = 0; random.intInclusive(1, count) > i; ++i) random.shuffle(order);
     return order;
+}
+
+std::optional<NudgeStep> nextPieceStep(std::span<eng::Sprite* const> thumbs, std::span<const eng::Vec2> places,
+                                       const std::vector<int>& order, int inHand, int placedTag) {
+    for (int piece : order) {
+        const eng::Sprite* thumb = thumbs[size_t(piece)];
+        if (inHand != -1 && piece != inHand) continue;
+        if (inHand == -1 && thumb->getOpacity() != 255) continue;
+        if (thumb->getScaleX() == 0 || thumb->getTag() == placedTag) continue;
+        NudgeStep step;
+        step.thing = thumb;
+        step.tap = thumb->getPosition();
+        step.arrow = places[size_t(piece)];
+        return step;
+    }
+    return std::nullopt;
 }

@@ -47,6 +47,7 @@ bool Shadow_Match::init() {
         thumb->setPosition(thumbSlots[slot]);
     }
     scheduleTouchRegister(2.0f);
+    Nudge::addTo(this, [this] { return nextStep(); });
     return true;
 }
 
@@ -63,6 +64,10 @@ bool Shadow_Match::onTouchBegan(Touch* touch, Event*) {
         shapes[s]->setPosition(touchLocation + Vec2{0, 100});
     }
     return true;
+}
+
+std::optional<NudgeStep> Shadow_Match::nextStep() const {
+    return nextPieceStep(shapeThumbs, shadowPositions, pieceOrder, selectedShape, kPlacedTag);
 }
 
 // Only an offered thumb still in the panel can be taken.

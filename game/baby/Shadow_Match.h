@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/Nudge.h"
 
 namespace eng {
 class Sprite;
@@ -21,6 +22,8 @@ private:
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
 
+    // A shape in the panel, the arrow on its place.
+    std::optional<NudgeStep> nextStep() const;
     bool canPick(int shape) const;
     void placeShape(int shape);
 

@@ -22,6 +22,7 @@ bool SleepItemPopup::init() {
     doneButton = createSprite(this, "Done_btn.png", {991.61f, 617.62f}, 15);
     doneButton->setOpacity(0);
     scheduleTouchRegister(2.0f);
+    Nudge::addTo(this, [this] { return nextStep(); });
     return true;
 }
 
@@ -39,6 +40,11 @@ bool SleepItemPopup::onTouchBegan(Touch* touch, Event*) {
             chooseItem(k);
     }
     return true;
+}
+
+std::optional<NudgeStep> SleepItemPopup::nextStep() const {
+    if (doneTapped) return std::nullopt;
+    return doneButton->getOpacity() == 255 ? tapOn(this, doneButton) : tapOn(this, choiceItems[0]);
 }
 
 void SleepItemPopup::onTouchMoved(Touch* touch, Event*) { touchLocation = touchInLayer(touch); }

@@ -2,10 +2,11 @@
 // What the two choice popups of level 9 share (the pacifier and the bed-sheet
 // pattern): a panel of five thumbnails; tapping one shows it large in the
 // middle and reveals Done; Done hands the chosen number to the baby's room,
-// once. There is no hint, and dragging does nothing.
+// once. Only a nudge hints at what to tap, and dragging does nothing.
 #include <array>
 
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/Nudge.h"
 
 namespace eng {
 class Sprite;
@@ -31,6 +32,8 @@ private:
 
     void tapDone();
     void chooseItem(int k);
+    // A thumbnail, then Done once one is chosen.
+    std::optional<NudgeStep> nextStep() const;
 
     Pictures pictures;
     // Also the popup's timer: touches wait while it runs an action.

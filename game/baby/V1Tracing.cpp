@@ -1,6 +1,8 @@
 #include "game/baby/V1Tracing.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Image.h"
@@ -79,6 +81,7 @@ bool V1Tracing::init() {
     reSetDraw();
     GenerateTmpRand();  // tints the page underneath black and shows it
     setScale(0.8f);
+    Nudge::addTo(this, [this] { return nextStep(); });
     return true;
 }
 
@@ -296,4 +299,33 @@ void V1Tracing::reSetDraw() {
     drawingTexture->beginWithClear(0, 0, 0, 0);
     pageImage->visit();
     drawingTexture->end();
+}
+
+// --- The nudge --------------------------------------------------------------
+
+namespace {
+
+// How each number is written, in fractions of its picture (x right, y up).
+const std::vector<Vec2> kNumberStrokes[3] = {
+    {{0.37f, 0.76f}, {0.54f, 0.88f}, {0.54f, 0.12f}},
+    {{0.24f, 0.71f}, {0.42f, 0.88f}, {0.67f, 0.84f}, {0.71f, 0.63f}, {0.24f, 0.12f}, {0.80f, 0.12f}},
+    {{0.24f, 0.80f}, {0.50f, 0.88f}, {0.71f, 0.76f}, {0.46f, 0.50f}, {0.76f, 0.29f}, {0.50f, 0.12f}, {0.24f, 0.20f}},
+};
+
+}  // namespace
+
+std::optional<NudgeStep> V1Tracing::nextStep() const {
+    if (doneButton->getOpacity() == 255) return tapOn(this, doneButton);
+    // After a clear: the pen, then a colour, before anything draws again.
+    if (!drawingEnabled)
+        return selectedTool == Clear ? tapOn(this, panelItems[Pen - 1]) : tapOn(this, colourThumbs[selectedTool][1]);
+    NudgeStep step;
+    step.thing = numberSprite;
+    Size size = numberSprite->getContentSize();
+    Rect box = numberSprite->getBoundingBox();
+    Vec2 origin{box.getMinX(), box.getMinY()};
+    for (Vec2 f : kNumberStrokes[std::clamp(babyPlayingItem, 1, 3) - 1])
+        step.stroke.push_back(origin + Vec2{f.x * size.width * numberSprite->getScaleX(), f.y * size.height * numberSprite->getScaleY()});
+    step.tap = step.stroke.front();
+    return step;
 }

@@ -16,6 +16,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Texture2D.h"
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/Nudge.h"
 
 namespace eng {
 class RenderTexture;
@@ -53,6 +54,8 @@ private:
     int colourThumbAt(eng::Touch* touch) const;
     void chooseColour(int colour);
     void addSparkle(eng::Vec2 at);
+    // The hand tracing the number, then Done once something is drawn.
+    std::optional<NudgeStep> nextStep() const;
 
     eng::Sprite* background = nullptr;
     eng::Sprite* pageImage = nullptr;

@@ -71,6 +71,7 @@ bool Burger::init() {
     hint->ShowTapHintHand(panelFruits[0]->getPosition(), 0, 0.5f);
     knife = createSprite(this, "ME_knife.png", {1675, 400});
     knife->setFlippedX(true);
+    Nudge::addTo(this, [this] { return nextStep(); });
     scheduleTouchRegister(2.0f);
     return true;
 }
@@ -171,6 +172,17 @@ void Burger::ShowArrowHint(int fruit) {
     // The strawberry's arrow points at its middle rather than at the cut.
     Vec2 point = fruit == Strawberry ? Vec2{588.2f, 468} : kFruits[fruit].cutPoints[k];
     hint->ShowArrowHint(point, 0, 0, 0);
+}
+
+std::optional<NudgeStep> Burger::nextStep() const {
+    if (selectedFruit >= 0 && nextCut(selectedFruit) >= 0) {
+        std::optional<NudgeStep> step = tapOn(this, knife);
+        if (step) step->arrow = selectedFruit == Strawberry ? Vec2{588.2f, 468} : kFruits[selectedFruit].cutPoints[nextCut(selectedFruit)];
+        return step;
+    }
+    for (const Sprite* fruit : panelFruits)
+        if (fruit->getScaleX() > 0 && fruit->getTag() != 1 && fruit->getOpacity() == 255) return tapOn(this, fruit);
+    return std::nullopt;
 }
 
 void Burger::onTouchMoved(Touch* touch, Event*) {

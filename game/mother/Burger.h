@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/Nudge.h"
 
 namespace eng {
 class FiniteTimeAction;
@@ -35,6 +36,8 @@ private:
     // Pieces of a fruit in cut order, and the first one not yet cut.
     const std::vector<eng::Sprite*>& piecesOf(int fruit) const;
     int nextCut(int fruit) const;
+    // The knife to the next cut of the fruit on the board, else the fruit to cut.
+    std::optional<NudgeStep> nextStep() const;
     void cut(int fruit, int k);
     void cutCucumber(int k, bool last);
     void cutStrawberry();

@@ -15,8 +15,6 @@ namespace {
 using Type = Button::TouchEventType;
 
 constexpr int kFacePopupCategory = 5;
-constexpr int kMaxItems = 15;
-constexpr Vec2 kParked{100000, 100000};
 
 // How a category's item thumbs are stacked from the bottom of its list: a
 // running height starting at `startY`, grown by each thumb's height and the
@@ -55,8 +53,7 @@ struct FacePicture {
 
 bool Dressup::init() {
     if (!Layer::init()) return false;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
+    settingPanel = addLevelPanel(this);
     registerListeners();
 
     background = createSprite(this, "Dressup_bg.png", {650, 384});
@@ -64,16 +61,15 @@ bool Dressup::init() {
     sidePanel = createSprite(this, "Dressup_side-panal1.png", {206, 315}, 15);
     itemPanel = createSprite(this, "Dressup_item_panal.png", {344, 357}, 15);
     categoryCount = 6;
-    selectedCategory = 4;
 
     addCategoryList();
     addItemLists();
     // The list of category 4 is open from the start, and counts as opened.
-    categoryScrolls[4]->setPosition(itemPanelCentre());
-    showListFirstTime(4, 0.2f, 0.5f);
+    categories->open(4, 0.2f, 0.5f);
     addMother();
     addWornItems();
     WaterBubble(this, {650, 15}, 0);
+    Nudge::addTo(this, [this] { return nextStep(); });
     return true;
 }
 
@@ -103,39 +99,26 @@ void Dressup::addCategoryList() {
 }
 
 void Dressup::addItemLists() {
+    categories.emplace(itemPanel, DressupCategories::Direction::VERTICAL, background);
     for (int c = 0; c < categoryCount; ++c) addItemList(c);
 }
 
-// Only the items whose thumbs exist are listed, closed up over the gaps.
+// Stacked from the bottom; only the items whose thumbs exist are listed,
+// closed up over the gaps.
 void Dressup::addItemList(int category) {
     Size panel = itemPanel->getContentSize();
-    ScrollView* list = ScrollView::create();
-    categoryScrolls.push_back(list);
-    itemPanel->addChild(list);
-    list->setAnchorPoint({0.5f, 0.5f});
-    list->setPosition(itemPanelCentre());
-    list->setDirection(ScrollView::Direction::VERTICAL);
-    list->setContentSize({panel.width, panel.height - 58});
-    list->setBounceEnabled(true);
-    list->setScrollBarEnabled(false);
-    list->setPosition(kParked);
-
-    float width = list->getContentSize().width;
+    Size view{panel.width, panel.height - 58};
     const ItemLayout& layout = itemLayouts[category];
     int y = layout.startY;
-    for (int j = 0; j < kMaxItems; ++j) {
-        std::string file = pictureName("DV_ThumbItem_%d_%d.png", category + 1, j);
-        if (!pictureExists(file)) continue;
-        Button* thumb = Button::create(file, file, file);
-        categoryThumbs[category].push_back(thumb);
-        thumb->setPosition(width / 2, y - layout.centreBelow);
-        list->addChild(thumb);
-        thumb->setTag(j);
-        thumb->addTouchEventListener([this](Ref* sender, Type type) { TouchEvent_SubThumb(sender, type); });
-        y = static_cast<int>(y + thumb->getContentSize().height + layout.gap);
-    }
+    auto place = [&](const Button& thumb) {
+        Vec2 at{view.width / 2, static_cast<float>(y - layout.centreBelow)};
+        y = static_cast<int>(y + thumb.getContentSize().height + layout.gap);
+        return at;
+    };
     // An empty list gets a negative height here; the view raises it to its own.
-    list->setInnerContainerSize({width, static_cast<float>(y - layout.gap - 49)});
+    auto content = [&] { return Size{view.width, static_cast<float>(y - layout.gap - 49)}; };
+    categories->addList(view, "DV_ThumbItem_%d_%d.png", place, content,
+                        [this](Ref* sender, Type type) { TouchEvent_SubThumb(sender, type); });
 }
 
 void Dressup::addMother() {
@@ -178,7 +161,7 @@ void Dressup::TouchEvent_MainThumb(Ref* sender, Type type) {
     if (category == kFacePopupCategory)
         openFacePopup();
     else
-        openCategory(category);
+        categories->open(category, 0.1f, 0.1f);
 }
 
 void Dressup::TouchEvent_SubThumb(Ref* sender, Type type) {
@@ -198,25 +181,8 @@ void Dressup::openFacePopup() {
     PopupOpen(popup, {0, 0}, 0);
 }
 
-void Dressup::openCategory(int category) {
-    selectedCategory = category;
-    for (ScrollView* list : categoryScrolls) list->setPosition(kParked);
-    if (categoryScrolls[category]->getName() != "isFirst") showListFirstTime(category, 0.1f, 0.1f);
-    categoryScrolls[category]->setPosition(itemPanelCentre());
-}
-
-// The first opening shows the child that the list scrolls; it also marks
-// the category as opened.
-void Dressup::showListFirstTime(int category, float downSeconds, float upAfter) {
-    ScrollView* list = categoryScrolls[category];
-    list->setName("isFirst");
-    list->scrollToBottom(downSeconds, true);
-    background->runAction(Sequence::create(DelayTime::create(upAfter),
-                                           CallFunc::create([list] { list->scrollToTop(1.0f, true); })));
-}
-
 void Dressup::putOn(Button* thumb) {
-    int c = selectedCategory;
+    int c = categories->selected();
     int item = thumb->getTag();
     TapSound();
     ScaleInOutEffectOnce(thumb);
@@ -229,20 +195,18 @@ void Dressup::putOn(Button* thumb) {
 // Categories 0..4 opened, then one more item put on: the level is done.
 // Later items keep dressing her without opening the panel again.
 void Dressup::completeOnceAllOpened() {
-    if (isComplete || openedCategories() != categoryCount - 1) return;
+    if (isComplete || categories->openedCount() != categoryCount - 1) return;
     isComplete = true;
     AddParticle(this, {384, 650}, false, false, 100, false);
     settingPanel->OpenSettingPanel();
 }
 
-int Dressup::openedCategories() const {
-    int opened = 0;
-    for (ScrollView* list : categoryScrolls)
-        if (list->getName() == "isFirst") ++opened;
-    return opened;
+std::optional<NudgeStep> Dressup::nextStep() const {
+    if (isComplete) return std::nullopt;
+    for (int c = 0; c < categoryCount - 1; ++c)
+        if (!categories->isOpened(c)) return tapOn(this, mainThumbs[c]);
+    return categories->tapOnShownItem(this);
 }
-
-Vec2 Dressup::itemPanelCentre() const { return centreOf(itemPanel); }
 
 void Dressup::ShowFaceItem(FaceLayer layer, int item) {
     static constexpr FacePicture pictures[4] = {

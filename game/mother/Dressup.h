@@ -9,11 +9,13 @@
 // Everything is played through buttons, which act when a touch on them
 // ends; the layer's own listener only records where the finger is.
 // `background` is the hold timer and runs the lists' delayed scrolls.
-#include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/widgets/Button.h"
+#include "game/mother/DressupCategories.h"
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/Nudge.h"
 
 namespace eng {
 class ScrollView;
@@ -45,19 +47,15 @@ private:
     void addWornItems();
 
     void openFacePopup();
-    void openCategory(int category);
-    // The list runs down to its bottom end and back up to its top, once.
-    void showListFirstTime(int category, float downSeconds, float upAfter);
     void putOn(eng::Button* thumb);
     void completeOnceAllOpened();
-    int openedCategories() const;
-    eng::Vec2 itemPanelCentre() const;
+    // A category not opened yet, then an item of the open list.
+    std::optional<NudgeStep> nextStep() const;
 
     SettingPanel* settingPanel = nullptr;
     eng::Sprite* sidePanel = nullptr;
     eng::Sprite* itemPanel = nullptr;
     int categoryCount = 6;
-    int selectedCategory = 4;
     // Categories 0..4, in order.
     std::vector<eng::Sprite*> wornItems;
     bool isComplete = false;
@@ -67,9 +65,7 @@ private:
     eng::Sprite* popupLayer5 = nullptr;
     eng::ScrollView* mainScroll = nullptr;
     std::vector<eng::Button*> mainThumbs;
-    // A list carries the name "isFirst" once its category has been opened.
-    std::vector<eng::ScrollView*> categoryScrolls;
-    // Only the first `categoryCount` lists are used.
-    std::array<std::vector<eng::Button*>, 20> categoryThumbs;
+    // The item lists of categories 0..5, scrolling up and down.
+    std::optional<DressupCategories> categories;
     eng::Sprite* background = nullptr;
 };

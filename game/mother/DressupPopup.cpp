@@ -16,8 +16,6 @@ namespace {
 
 using Type = Button::TouchEventType;
 
-constexpr int kMaxItems = 15;
-constexpr Vec2 kParked{100000, 100000};
 
 // Where each worn layer sits on the face, and how it stacks; by category.
 struct WornPlace {
@@ -41,8 +39,7 @@ constexpr std::optional<Dressup::FaceLayer> levelFaceLayers[5] = {
 
 bool DressupPopup::init() {
     if (!Layer::init()) return false;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
+    settingPanel = addLevelPanel(this);
     registerListeners(true);
 
     backdrop = createSprite(this, "DVP_BlackTransparent.png", {650, 384});
@@ -55,11 +52,12 @@ bool DressupPopup::init() {
     itemPanel = createSprite(this, "DVP_thumb-panl.png", {650, 183}, 15);
     categoryCount = 5;
     addCategoryList();
-    for (int c = 0; c < categoryCount; ++c) addItemList(c);
+    categories.emplace(itemPanel, DressupCategories::Direction::HORIZONTAL, backdrop);
+    for (int c = 0; c < categoryCount; ++c) addItemList();
     // Category 0 is open from the start, and counts as opened.
-    categoryScrolls[0]->setPosition(itemPanelCentre());
-    showListFirstTime(0, 0.2f, 0.5f);
+    categories->open(0, 0.2f, 0.5f);
     addWornLayers();
+    Nudge::addTo(this, [this] { return nextStep(); });
     return true;
 }
 
@@ -102,34 +100,19 @@ void DressupPopup::addCategoryList() {
     mainScroll->setInnerContainerSize({x - 42, height});
 }
 
-// Only the items whose thumbs exist are listed, closed up over the gaps.
-void DressupPopup::addItemList(int category) {
+// Side by side, 10 apart; only the items whose thumbs exist are listed,
+// closed up over the gaps.
+void DressupPopup::addItemList() {
     Size panel = itemPanel->getContentSize();
-    ScrollView* list = ScrollView::create();
-    categoryScrolls.push_back(list);
-    itemPanel->addChild(list);
-    list->setAnchorPoint({0.5f, 0.5f});
-    list->setPosition(itemPanelCentre());
-    list->setDirection(ScrollView::Direction::HORIZONTAL);
-    list->setContentSize({panel.width - 10, panel.height});
-    list->setBounceEnabled(true);
-    list->setScrollBarEnabled(false);
-    list->setPosition(kParked);
-
-    float height = list->getContentSize().height;
+    Size view{panel.width - 10, panel.height};
     float x = 42;
-    for (int j = 0; j < kMaxItems; ++j) {
-        std::string file = pictureName("DVP_ThumbItem_%d_%d.png", category + 1, j);
-        if (!pictureExists(file)) continue;
-        Button* thumb = Button::create(file, file, file);
-        categoryThumbs[category].push_back(thumb);
-        thumb->setPosition(x, height / 2);
-        list->addChild(thumb);
-        thumb->setTag(j);
-        thumb->addTouchEventListener([this](Ref* sender, Type type) { TouchEvent_SubThumb(sender, type); });
-        x += thumb->getContentSize().width + 10;
-    }
-    list->setInnerContainerSize({x - 30, height});
+    auto place = [&](const Button& thumb) {
+        Vec2 at{x, view.height / 2};
+        x += thumb.getContentSize().width + 10;
+        return at;
+    };
+    categories->addList(view, "DVP_ThumbItem_%d_%d.png", place, [&] { return Size{x - 30, view.height}; },
+                        [this](Ref* sender, Type type) { TouchEvent_SubThumb(sender, type); });
 }
 
 // What the face wears at the start: item 0 of each category, or item 1
@@ -159,7 +142,8 @@ bool DressupPopup::onTouchBegan(Touch* touch, Event*) {
 void DressupPopup::TouchEvent_MainThumb(Ref* sender, Type type) {
     if (isHeld() || type != Type::ENDED) return;
     TapSound();
-    openCategory(static_cast<Node*>(sender)->getTag());
+    // The first opening shows the row scrolling; the popup waits meanwhile.
+    categories->open(static_cast<Node*>(sender)->getTag(), 0.1f, 0.1f);
 }
 
 void DressupPopup::TouchEvent_SubThumb(Ref* sender, Type type) {
@@ -169,25 +153,8 @@ void DressupPopup::TouchEvent_SubThumb(Ref* sender, Type type) {
 
 // --- What the child sees -----------------------------------------------------
 
-void DressupPopup::openCategory(int category) {
-    selectedCategory = category;
-    for (ScrollView* list : categoryScrolls) list->setPosition(kParked);
-    if (categoryScrolls[category]->getName() != "isFirst") showListFirstTime(category, 0.1f, 0.1f);
-    categoryScrolls[category]->setPosition(itemPanelCentre());
-}
-
-// The first opening shows the child that the row scrolls; it also marks the
-// category as opened. The popup waits while it plays.
-void DressupPopup::showListFirstTime(int category, float rightSeconds, float leftAfter) {
-    ScrollView* list = categoryScrolls[category];
-    list->setName("isFirst");
-    list->scrollToRight(rightSeconds, true);
-    backdrop->runAction(Sequence::create(DelayTime::create(leftAfter),
-                                         CallFunc::create([list] { list->scrollToLeft(1.0f, true); })));
-}
-
 void DressupPopup::putOn(Button* thumb) {
-    int c = selectedCategory;
+    int c = categories->selected();
     int item = thumb->getTag();
     TapSound();
     ScaleInOutEffectOnce(thumb);
@@ -200,9 +167,7 @@ void DressupPopup::putOn(Button* thumb) {
 }
 
 void DressupPopup::showDoneOnceAllOpened() {
-    if (isComplete) return;
-    for (ScrollView* list : categoryScrolls)
-        if (list->getName() != "isFirst") return;
+    if (isComplete || categories->openedCount() != categoryCount) return;
     isComplete = true;
     AddParticle(this, {384, 650}, false, false, 100, false);
     doneButton->setOpacity(255);
@@ -219,4 +184,9 @@ void DressupPopup::close() {
     PopupClose(this, {0, 0}, 0);
 }
 
-Vec2 DressupPopup::itemPanelCentre() const { return centreOf(itemPanel); }
+std::optional<NudgeStep> DressupPopup::nextStep() const {
+    if (isComplete) return tapOn(this, doneButton);
+    for (int c = 0; c < categoryCount; ++c)
+        if (!categories->isOpened(c)) return tapOn(this, mainThumbs[c]);
+    return categories->tapOnShownItem(this);
+}

@@ -10,11 +10,13 @@
 // The popup takes every touch, so nothing below it reacts while it is open.
 // `backdrop` is the hold timer: while it runs an action the thumbs and Done
 // do nothing.
-#include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/widgets/Button.h"
+#include "game/mother/DressupCategories.h"
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/Nudge.h"
 
 namespace eng {
 class ScrollView;
@@ -38,17 +40,16 @@ private:
     void addDoneButton();
     void addFace();
     void addCategoryList();
-    void addItemList(int category);
+    // The next category's row.
+    void addItemList();
     void addWornLayers();
 
-    void openCategory(int category);
-    // The row runs to its right end and back to its left, once.
-    void showListFirstTime(int category, float rightSeconds, float leftAfter);
     void putOn(eng::Button* thumb);
     void showDoneOnceAllOpened();
     bool isDoneTapped() const;
+    // A category not opened yet, then an item of the open row, then Done.
+    std::optional<NudgeStep> nextStep() const;
     void close();
-    eng::Vec2 itemPanelCentre() const;
 
     // Never opened: the level's own panel is the one that finishes.
     SettingPanel* settingPanel = nullptr;
@@ -56,14 +57,11 @@ private:
     eng::Sprite* categoryPanel = nullptr;
     eng::Sprite* itemPanel = nullptr;
     int categoryCount = 5;
-    int selectedCategory = 0;
     std::vector<eng::Sprite*> wornItems;
     bool isComplete = false;
     eng::ScrollView* mainScroll = nullptr;
     std::vector<eng::Button*> mainThumbs;
-    // A row carries the name "isFirst" once its category has been opened.
-    std::vector<eng::ScrollView*> categoryScrolls;
-    // Only the first `categoryCount` lists are used.
-    std::array<std::vector<eng::Button*>, 20> categoryThumbs;
+    // The item rows of categories 0..4, scrolling sideways.
+    std::optional<DressupCategories> categories;
     eng::Sprite* backdrop = nullptr;
 };

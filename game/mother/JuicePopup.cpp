@@ -12,6 +12,7 @@
 #include "game/shell/Globals.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -53,6 +54,14 @@ bool JuicePopup::init() {
 
     hint->ShowTapHintHand(fruitButtons[WhichJuice - 1]->getPosition(), 0, 0);
     scheduleTouchRegister(2.0f);
+    // A fruit, the blender, then the ice and the jug.
+    Nudge::addTo(this, [this]() -> std::optional<NudgeStep> {
+        if (std::optional<NudgeStep> fruit = tapOnFirstReady(this, fruitButtons)) return fruit;
+        if (blender->getTag() != kBlended && isReady(this, blender)) return tapOn(this, blender);
+        for (const Sprite* tool : {iceBowl, jug})
+            if (tool->getTag() == kMayDrag && isReady(this, tool)) return tapOn(this, tool);
+        return std::nullopt;
+    });
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "game/mother/MommyCleaning.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Sprite.h"
@@ -11,6 +12,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -57,8 +59,7 @@ const MommyCleaning::ScrubRow MommyCleaning::scrubRows[2] = {
 
 bool MommyCleaning::init() {
     if (!Layer::init()) return false;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
+    std::tie(settingPanel, hint) = addLevelOverlays(this, 80);
     registerListeners();
 
     background = createSprite(this, "MCleaning_bg.png", {650, 384}, 0);
@@ -75,8 +76,14 @@ bool MommyCleaning::init() {
 
     SetupDustbin();
     EnterDustbin(0.2f);
-    addHints();
+    addArrowHints();
     ShowHint(Litter);
+    // A tool that has come, else a piece of litter.
+    Nudge::addTo(this, [this]() -> std::optional<NudgeStep> {
+        auto notTaken = [](const Node* thing) { return thing->getTag() != 10; };
+        if (std::optional<NudgeStep> tool = tapOnFirstReady(this, tools, notTaken)) return tool;
+        return tapOnFirstReady(this, litter, notTaken);
+    });
     return true;
 }
 
@@ -112,9 +119,7 @@ void MommyCleaning::addFishInNet() {
     net = createSprite(this, "MCleaning_Net1.png", {650, 594}, 5);
 }
 
-void MommyCleaning::addHints() {
-    hint = createLayer<HintAnimation>();
-    addChild(hint, 80);
+void MommyCleaning::addArrowHints() {
     for (HintAnimation*& arrow : arrowHints) {
         arrow = createLayer<HintAnimation>();
         addChild(arrow, 20);
@@ -126,7 +131,8 @@ void MommyCleaning::addHints() {
 // The mouth is fixed where the bin stands when it is up, so litter thrown
 // while it is still rising falls in all the same.
 void MommyCleaning::SetupDustbin() {
-    dustbin = createSprite(this, "MCleaning_Tool_dustbin_b.png", binUp, 80);
+    // Under the hint layer (z 80), which points into it.
+    dustbin = createSprite(this, "MCleaning_Tool_dustbin_b.png", binUp, 79);
     Size size = dustbin->getContentSize();
     createSprite(dustbin, "MCleaning_Tool_dustbin_f.png", {size.width / 2, size.height / 2}, 1);
     Rect box = dustbin->getBoundingBox();

@@ -58,7 +58,7 @@ private:
     void addLitter();
     void addTools();
     void addFishInNet();
-    void addHints();
+    void addArrowHints();
 
     bool takeTool(int i);
     void takeLitter();

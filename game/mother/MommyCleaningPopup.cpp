@@ -1,11 +1,14 @@
 #include "game/mother/MommyCleaningPopup.h"
 
+#include <tuple>
+
 #include "engine/actions/Actions.h"
 #include "engine/core/Sprite.h"
 #include "game/mother/MommyCleaning.h"
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -39,8 +42,7 @@ constexpr int thornOut = 254;
 
 bool MommyCleaningPopup::init() {
     if (!Layer::init()) return false;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
+    std::tie(settingPanel, hint) = addLevelOverlays(this, 80);
     registerListeners();
 
     backdrop = createSprite(this, "DVP_BlackTransparent.png", {650, 384});
@@ -49,7 +51,9 @@ bool MommyCleaningPopup::init() {
     createSprite(this, "MCleaning_Popup_down-back.png", {648, 176});
     addFish();
     addThumbs();
-    addHints();
+    addArrowHints();
+    // The tool on the plate.
+    Nudge::addTo(this, [this] { return tapOnFirstReady(this, toolThumbs, [](const Node* thing) { return thing->getTag() != 10; }); });
     return true;
 }
 
@@ -78,9 +82,7 @@ void MommyCleaningPopup::addThumbs() {
     toolThumbs[Tweezers]->setOpacity(255);
 }
 
-void MommyCleaningPopup::addHints() {
-    hint = createLayer<HintAnimation>();
-    addChild(hint, 80);
+void MommyCleaningPopup::addArrowHints() {
     for (HintAnimation*& arrow : arrowHints) {
         arrow = createLayer<HintAnimation>();
         addChild(arrow, 20);

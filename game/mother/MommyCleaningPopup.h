@@ -38,7 +38,7 @@ private:
 
     void addFish();
     void addThumbs();
-    void addHints();
+    void addArrowHints();
 
     bool takeTool(int i);
     void putToolBack();

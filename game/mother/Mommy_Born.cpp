@@ -1,5 +1,7 @@
 #include "game/mother/Mommy_Born.h"
 
+#include <tuple>
+
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Sprite.h"
@@ -9,6 +11,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -68,8 +71,7 @@ const Mommy_Born::ToolRow Mommy_Born::toolRows[8] = {
 
 bool Mommy_Born::init() {
     if (!Layer::init()) return false;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
+    std::tie(settingPanel, hint) = addLevelOverlays(this, 20);
 
     background = createSprite(this, "MB_bg.png", {650, 384});
     WaterBubble(this, {650, 0}, 0);
@@ -77,8 +79,6 @@ bool Mommy_Born::init() {
     addClock();
     addBaby();
 
-    hint = createLayer<HintAnimation>();
-    addChild(hint, 20);
     currentTool = -1;
 
     createPanel();
@@ -86,6 +86,11 @@ bool Mommy_Born::init() {
     hint->ShowTapHintHand(kSlot, 0, 1);
     createXrayPopup();
     scheduleTouchRegister(2.0f);
+    // The tool that has come, else the x-ray point to tap.
+    Nudge::addTo(this, [this]() -> std::optional<NudgeStep> {
+        if (std::optional<NudgeStep> tool = tapOnFirstReady(this, tools)) return tool;
+        return tapOnFirstReady(this, xrayPoints);
+    });
     return true;
 }
 
@@ -168,9 +173,11 @@ void Mommy_Born::createXrayPopup() {
 
 // --- Hints -------------------------------------------------------------------
 
+// Only a tool on screen: one that has left (or not yet come) waits parked
+// far off to the right at full opacity.
 void Mommy_Born::ShowHint() {
     for (Sprite* tool : tools) {
-        if (tool->getScaleX() > 0 && tool->getOpacity() == 255) {
+        if (tool->getScaleX() > 0 && tool->getOpacity() == 255 && tapOn(this, tool)) {
             hint->ShowTapHintHand(tool->getPosition(), 0, 0);
             return;
         }

@@ -1,6 +1,7 @@
 #include "game/mother/Mommy_Eating.h"
 
 #include <string>
+#include <tuple>
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Sprite.h"
@@ -14,6 +15,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -48,21 +50,20 @@ std::string juicePicture(int juice) { return numbered("ME_Juice_GlassJuice", jui
 
 bool Mommy_Eating::init() {
     if (!Layer::init()) return false;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
+    std::tie(settingPanel, hint) = addLevelOverlays(this, 20);
 
     background = createSprite(this, "ME_bg.png", {650, 384});
     holdTimer = background;
     WaterBubble(this, {650, 0}, 0);
     chair = createSprite(this, "ME_chair.png", {650, 226});
     addMother();
-    hint = createLayer<HintAnimation>();
-    addChild(hint, 20);
 
     buildFoodPanel();
     ShowThinkingPopup(0);
     selected = -1;
     scheduleTouchRegister(2.0f);
+    // A dish still to eat.
+    Nudge::addTo(this, [this] { return tapOnFirstReady(this, servingDishes, [](const Node* dish) { return dish->getTag() != kEatenTag; }); });
     return true;
 }
 
@@ -238,7 +239,8 @@ void Mommy_Eating::toolTouchEnd() {
 
 void Mommy_Eating::ShowHint() {
     for (Sprite* dish : servingDishes) {
-        if (dish->getScaleX() > 0 && dish->getOpacity() == 255 && dish->getTag() != kEatenTag) {
+        // Only a dish on screen: one still coming in is shown by a nudge later.
+        if (dish->getScaleX() > 0 && dish->getOpacity() == 255 && dish->getTag() != kEatenTag && tapOn(this, dish)) {
             hint->ShowTapHintHand(dish->getPosition(), 0, 0);
             return;
         }

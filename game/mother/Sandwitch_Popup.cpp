@@ -8,6 +8,7 @@
 #include "game/mother/Mommy_Eating.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -70,6 +71,11 @@ bool Sandwitch_Popup::init() {
 
     hint->ShowTapHintHand(buttons[0]->getPosition(), 0, 1.0f);
     scheduleTouchRegister(2.0f);
+    // The next thing to put on the bread, else the knife.
+    Nudge::addTo(this, [this]() -> std::optional<NudgeStep> {
+        if (std::optional<NudgeStep> button = tapOnFirstReady(this, buttons)) return button;
+        return knife->getPosition() == knifeHome && isReady(this, knife) ? tapOn(this, knife) : std::nullopt;
+    });
     return true;
 }
 

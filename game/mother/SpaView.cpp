@@ -1,5 +1,7 @@
 #include "game/mother/SpaView.h"
 
+#include <tuple>
+
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Sprite.h"
@@ -8,6 +10,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -140,8 +143,7 @@ const SpaView::ArrowTarget SpaView::arrowTargets[13] = {
 bool SpaView::init() {
     if (!Layer::init()) return false;
     pimplesRemoved = 0;
-    settingPanel = createLayer<SettingPanel>();
-    addChild(settingPanel, 1000);
+    std::tie(settingPanel, hint) = addLevelOverlays(this, 80);
     registerListeners();
 
     background = createSprite(this, "Spa_BG.png", {650, 384});
@@ -151,7 +153,9 @@ bool SpaView::init() {
     addToolPlate();
     addToolThumbs();
     addFaceLayers();
-    addHints();
+    addArrowHints();
+    // The tool on the plate.
+    Nudge::addTo(this, [this] { return tapOnFirstReady(this, toolThumbs, [](const Node* thing) { return thing->getTag() != 10; }); });
     return true;
 }
 
@@ -198,9 +202,7 @@ void SpaView::addFaceLayers() {
     lemonSlice2->setVisible(false);
 }
 
-void SpaView::addHints() {
-    hint = createLayer<HintAnimation>();
-    addChild(hint, 80);
+void SpaView::addArrowHints() {
     for (HintAnimation*& arrow : arrowHints) {
         arrow = createLayer<HintAnimation>();
         addChild(arrow, 20);

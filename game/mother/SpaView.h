@@ -44,7 +44,7 @@ private:
     void addToolPlate();
     void addToolThumbs();
     void addFaceLayers();
-    void addHints();
+    void addArrowHints();
 
     bool canTakeThumb(int step, eng::Vec2 onPlate) const;
     void pickUpTool(int step);

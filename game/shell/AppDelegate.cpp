@@ -10,6 +10,7 @@
 #include "game/shell/Globals.h"
 #include "game/shell/MainScreen.h"
 #include "game/toolkit/Helpers.h"
+#include "game/toolkit/Nudge.h"
 #include "game/toolkit/Plumora.h"
 
 using namespace eng;
@@ -48,6 +49,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
     fitDesignArea(director->getFrameSize());
     LevelScreenCurrentPosi = {WidthAdjust + 0, 0};
+    Nudge::forgetTheChild();
     PlayBackgroundMusic("MUSIC.mp3", BgVolume);
 
     KeyValueStore& store = KeyValueStore::instance();

@@ -13,6 +13,7 @@
 #include "game/shell/RedirectView.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/Plumora.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -56,6 +57,8 @@ bool LevelScreen::init() {
     addLevelPictures();
     addDecorations();
     if (!isMainScreen) panBackToLevelOne();
+    // The level to play next, where the map shows it.
+    Nudge::addTo(this, [this] { return tapOn(this, levelPictures[size_t(std::clamp(WhichLevel, 1, 9) - 1)]); });
     return true;
 }
 

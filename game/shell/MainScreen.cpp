@@ -9,6 +9,7 @@
 #include "game/shell/LevelScreen.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/demoClass.h"
+#include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
@@ -62,6 +63,8 @@ bool MainScreen::init() {
     elasticEntryAndPulse(title, 0.5f);
     elasticEntryAndPulse(playButton, 0.8f);
     setPositionX(WidthAdjust);
+    // Play.
+    Nudge::addTo(this, [this] { return tapOn(this, playButton); });
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Sprite.h"
 #include "game/toolkit/Helpers.h"
+#include "game/toolkit/Nudge.h"
 #include "game/toolkit/Plumora.h"
 
 using namespace eng;
@@ -19,6 +20,7 @@ bool WatchAdPopup::init() {
     closeButton = createSprite(this, "VideoPopupClose.png", {895, 540});
     watchButton = createSprite(this, "VideoPopupWatchButton.png", {676, 101});
     PlaySound("popup in.mp3");
+    Nudge::addTo(this, [this] { return tapOn(this, watchButton); });
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/services/Log.h"
+#include "game/shell/SettingPanel.h"
+#include "game/toolkit/HintAnimation.h"
 
 namespace {
 
@@ -16,6 +18,21 @@ eng::EventListenerKeyboard* idleBackKey() {
 }
 
 }  // namespace
+
+// --- What every level lays over its content --------------------------------
+
+SettingPanel* addLevelPanel(eng::Node* level) {
+    SettingPanel* panel = createLayer<SettingPanel>();
+    level->addChild(panel, 1000);
+    return panel;
+}
+
+std::pair<SettingPanel*, HintAnimation*> addLevelOverlays(eng::Node* level, int hintZ) {
+    SettingPanel* panel = addLevelPanel(level);
+    HintAnimation* hint = createLayer<HintAnimation>();
+    level->addChild(hint, hintZ);
+    return {panel, hint};
+}
 
 // --- GameLayer ------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 // The back key does nothing anywhere unless a screen says otherwise.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/core/Scene.h"
 #include "engine/input/EventListener.h"
@@ -22,6 +23,8 @@
 namespace eng {
 class Sprite;
 }
+class HintAnimation;
+class SettingPanel;
 
 // Makes and initialises a layer of class T; a layer whose initialisation
 // fails is discarded.
@@ -48,6 +51,11 @@ eng::Scene* createSceneWith() {
     return scene;
 }
 
+// What every level lays over its content: its level-complete panel (at
+// z 1000) and, for the levels that hint, the hint layer at `hintZ`.
+SettingPanel* addLevelPanel(eng::Node* level);
+std::pair<SettingPanel*, HintAnimation*> addLevelOverlays(eng::Node* level, int hintZ);
+
 // What every game layer has.
 class GameLayer : public eng::Layer {
 public:
@@ -56,6 +64,8 @@ public:
     // A popup that carries its own level-complete panel stays where it is
     // when the panel shifts its host for wide screens.
     virtual bool keepsPlaceUnderPanel() const { return false; }
+    // Whether the screen holds its touches now (a nudge waits meanwhile).
+    virtual bool isWaiting() const { return isHeld(); }
 
 protected:
     // The touch in this layer's coordinates.
@@ -119,6 +129,8 @@ protected:
     void DisableBackKey();
     void EnableBackKey();
     bool isTouchEnabled() const;
+    // Also before the listeners are registered and while touch is off.
+    bool isWaiting() const override { return isHeld() || !isTouchEnabled(); }
 
     // A cancelled touch ends like a lifted finger.
     void onTouchCancelled(eng::Touch* touch, eng::Event* event) override { onTouchEnded(touch, event); }

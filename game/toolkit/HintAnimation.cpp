@@ -48,6 +48,24 @@ void HintAnimation::ShowTapHintHand(Vec2 position, float rotation, float delay) 
     tapHand->runAction(Sequence::create(DelayTime::create(delay), Show::create(), Repeat::create(tap, kEndlessRepeats)));
 }
 
+void HintAnimation::ShowTracingHand(const std::vector<Vec2>& stroke, float delay) {
+    tapHand->stopAllActions();
+    tapHand->setVisible(false);
+    tapHand->setAnchorPoint({0, 1});
+    tapHand->setRotation(0);
+    tapHand->setScale(1);
+    if (stroke.empty()) return;
+    tapHand->setPosition(stroke.front());
+    // At a child's drawing pace: 250 units a second, then a rest at the end.
+    std::vector<FiniteTimeAction*> moves;
+    moves.push_back(Place::create(stroke.front()));
+    for (size_t i = 1; i < stroke.size(); ++i)
+        moves.push_back(MoveTo::create(stroke[i].distance(stroke[i - 1]) / 250.0f, stroke[i]));
+    moves.push_back(DelayTime::create(0.6f));
+    tapHand->runAction(Sequence::create(DelayTime::create(delay), Show::create(),
+                                        Repeat::create(Sequence::create(moves), kEndlessRepeats)));
+}
+
 void HintAnimation::ShowArrowHint(Vec2 position, float rotation, float delay, int direction) {
     static const Vec2 offsets[8] = {{0, -15}, {0, 15}, {15, 0}, {-15, 0}, {-15, -15}, {15, 15}, {15, -15}, {-15, 15}};
     Vec2 offset = direction >= 0 && direction < 8 ? offsets[direction] : Vec2{0, 0};
@@ -72,6 +90,11 @@ void HintAnimation::HideHint() {
     arrow->setPosition(10000, 10000);
     arrow->setAnchorPoint({0.5f, 0.5f});
     arrowShowing = false;
+    tapHand->stopAllActions();
+    tapHand->setPosition(10000, 10000);
+}
+
+void HintAnimation::HideTapHand() {
     tapHand->stopAllActions();
     tapHand->setPosition(10000, 10000);
 }

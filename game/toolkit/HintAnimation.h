@@ -2,6 +2,8 @@
 // The hint layer a scene lays over its content: a tapping hand that shows
 // what to take, and a bouncing arrow that shows where to use it. Hidden
 // hints are parked far off screen.
+#include <vector>
+
 #include "engine/core/Scene.h"
 
 namespace eng {
@@ -18,8 +20,13 @@ public:
     // 1 up, 2 right, 3 left, 4 down-left, 5 up-right, 6 down-right,
     // 7 up-left); any other code keeps it still.
     void ShowArrowHint(eng::Vec2 position, float rotation, float delay, int direction);
+    // The hand's fingertip moves along `stroke` again and again, as a finger
+    // drawing it would.
+    void ShowTracingHand(const std::vector<eng::Vec2>& stroke, float delay);
     void HideHint();
     void HideArrowHint();
+    // The tapping hand only; an arrow stays.
+    void HideTapHand();
 
     // What the child sees now: a hint is showing once its delay is over
     // and until it is hidden or shown again.

@@ -141,7 +141,8 @@ int HeadlessRunner::runMonkey() {
     if (!prepareFolders()) return 2;
     // The parent only watches; the child plays.
     if (std::optional<int> status = Monkey::watchOverChild(options.monkeyEvents, options.seed)) return *status;
-    Monkey monkey({options.monkeyEvents, options.seed, options.level, options.monkeyTrace}, &host, out, err);
+    Monkey monkey({options.monkeyEvents, options.seed, options.level, options.monkeyTrace, options.monkeyFollowHints},
+                  &host, out, err);
     int status = 0;
     try {
         monkey.watchStart([this] { startGame(); });
@@ -158,6 +159,20 @@ int HeadlessRunner::runMonkey() {
         std::snprintf(text, sizeof text, "monkey: the longest frame took %.3f s of real time\n",
                       monkey.longestFrameSeconds());
         err << text;
+    }
+    if (status == 0 && options.monkeyFollowHints) {
+        std::optional<float> after = monkey.nextTappedAfter();
+        char text[96];
+        if (after)
+            std::snprintf(text, sizeof text, "monkey followed the hints to Next in %.1f s of play\n", *after);
+        else
+            std::snprintf(text, sizeof text, "cradle: monkey: the hints did not lead to Next in %lld events\n",
+                          options.monkeyEvents);
+        (after ? out : err) << text;
+        if (!after) {
+            status = 1;
+            Monkey::failureSaid();
+        }
     }
     endGame();
     // A leak is found at exit, after this line; the watching parent then

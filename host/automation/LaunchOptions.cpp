@@ -85,6 +85,7 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
     if (name == "--profile") return flag(o.profile);
     if (name == "--log") return flag(o.log);
     if (name == "--trace") return flag(o.monkeyTrace);
+    if (name == "--follow-hints") return flag(o.monkeyFollowHints);
 
     std::string value;
     if (name == "--resume" || name == "--temp-folder") {
@@ -147,6 +148,8 @@ std::string checkCombination(const LaunchOptions& o) {
     if (o.monkeyEvents > 0 && !o.headless) return "--monkey works only with --headless";
     if (o.monkeyEvents > 0 && !o.scriptFile.empty()) return "--monkey plays instead of a script: give one of them";
     if (o.monkeyTrace && o.monkeyEvents == 0) return "--trace works only with --monkey N";
+    if (o.monkeyFollowHints && (o.monkeyEvents == 0 || !o.level))
+        return "--follow-hints works only with --monkey N and --level L";
     if (o.monkeyEvents > 0 && o.ack) return "--ack works only with --script";
     if (o.monkeyEvents > 0 && o.profile) return "--profile works only with --script";
     if (o.headless && o.scriptFile.empty() && o.monkeyEvents == 0)
@@ -211,6 +214,7 @@ std::string usageText(const std::string& program) {
            "         --script FILE [--ack] [--timing] [--profile]\n"
            "      plays an automation script on a virtual clock, without a window or sound\n"
            "  " + program + " --headless --monkey N [--seed S] [--level L] [--size WxH] [--trace]\n"
+           "         [--follow-hints]\n"
            "      plays N seeded random touches, keys, waits, host pauses and rewards (docs/monkey.md)\n"
            "\n"
            "Options:\n"
@@ -220,6 +224,8 @@ std::string usageText(const std::string& program) {
            "  --timing       print on stderr how much faster than real time the script ran (headless only)\n"
            "  --monkey N     headless: play N random events instead of a script; the same seed, the same run\n"
            "  --trace        with --monkey: print each event as it is played\n"
+           "  --follow-hints with --monkey and --level: only do what the hints show, and stop once\n"
+           "                 the level's Next has been tapped (docs/monkey.md)\n"
            "  --profile      print on stderr each scene's busiest frame (update plus draw batches), each\n"
            "                 scene switch's time and the peak memory (headless only; draws into a null renderer)\n"
            "  --size WxH     headless: frame size in pixels (default 1920x1080);\n"

@@ -36,6 +36,8 @@ struct LaunchOptions {
     long long monkeyEvents = 0;
     // With the monkey: each event printed as it is played.
     bool monkeyTrace = false;
+    // With the monkey: only follow the hints, and stop at the level's Next.
+    bool monkeyFollowHints = false;
     // Window mode: every log line and host call echoed on stderr.
     bool log = false;
     // Window mode: the ads show as stand-ins where the Android app places

@@ -243,13 +243,17 @@ int Monkey::play() {
         noteScene();
         for (event = 1; event <= plan.events; ++event) {
             report->event = event;
-            playEvent();
+            if (plan.followHintsOnly)
+                followHintsOnly();
+            else
+                playEvent();
             noteScene();
             checkStuck();
             if (afterEvent) afterEvent(event);
             drain();
+            if (nextTapped) break;
         }
-        event = plan.events;
+        event = std::min(event, plan.events);
     } catch (const std::exception& e) {
         err << "cradle: monkey: engine fault: " << e.what() << '\n';
         status = 2;
@@ -309,6 +313,8 @@ void Monkey::reportFault() const {
     std::fflush(nullptr);
     writeCrashLine();
 }
+
+void Monkey::failureSaid() { report->written = 1; }
 
 // --- Events ---------------------------------------------------------------
 
@@ -407,10 +413,16 @@ void Monkey::followHint() {
     touch(Phase::Began, at);
     // The finger heads for the arrow as it is now (it moves on as the task
     // goes). What the finger carries may ride above it, so when nothing
-    // happens at the arrow the finger tries lower spots below it.
-    static const float kBelow[] = {0, 50, 100, 150};
+    // happens at the arrow the finger tries lower spots below it; a child
+    // who only follows the hints first puts what it carries on the arrow.
+    std::vector<Vec2> spots{{0, 0}, {0, -50}, {0, -100}, {0, -150}};
     int first = whole(0, 3), tries = 0;
-    Vec2 offset{0, -kBelow[first]};
+    if (plan.followHintsOnly) {
+        first = 0;
+        if (std::optional<Vec2> carried = carriedOffset(at)) spots.insert(spots.begin(), Vec2{0, 0} - *carried);
+    }
+    const int spotCount = static_cast<int>(spots.size());
+    Vec2 offset = spots[size_t(first)];
     float speed = between(15, 70);
     int settled = 0;
     for (int move = 0; move < 200; ++move) {
@@ -426,9 +438,9 @@ void Monkey::followHint() {
                 touch(Phase::Moved, clampToView(goal + Vec2{between(-3, 3), between(-3, 3)}));
                 continue;
             }
-            if (++tries == 4) break;
+            if (++tries == spotCount) break;
             settled = 0;
-            offset = {0, -kBelow[(first + tries) % 4]};
+            offset = spots[size_t((first + tries) % spotCount)];
             continue;
         }
         at = at + way * std::min(1.0f, speed / length);
@@ -441,6 +453,94 @@ void Monkey::followHint() {
     }
     frames(chance(0.5f) ? 0 : whole(1, 40));
     release(at);
+}
+
+void Monkey::followHintsOnly() {
+    collectTargets();
+    if (tapNextIfShown()) return;
+    if (hands.empty() && arrows.empty()) {
+        traceEvent("wait for a hint");
+        frames(10);
+        return;
+    }
+    if (arrows.empty()) {
+        std::vector<Vec2> stroke = watchTheHandDraw();
+        if (stroke.size() > 1) {
+            traceEvent("draw the hand's stroke from " + point(stroke.front()));
+            touch(Phase::Began, stroke.front());
+            for (size_t i = 1; i < stroke.size(); ++i) touch(Phase::Moved, stroke[i]);
+            release(stroke.back());
+            return;
+        }
+        collectTargets();
+        if (hands.empty()) return;
+    }
+    followHint();
+}
+
+bool Monkey::tapNextIfShown() {
+    eng::Size view = Director::getInstance()->getVisibleSize();
+    for (const auto& next : scene_queries::findImage(Director::getInstance()->getRunningScene(), "Setting_Next.png")) {
+        Vec2 at{next.box.getMidX(), next.box.getMidY()};
+        if (!next.visible || next.opacity != 255 || at.x < 0 || at.y < 0 || at.x > view.width || at.y > view.height)
+            continue;
+        traceEvent("tap Next at " + point(at));
+        touch(Phase::Began, at);
+        touch(Phase::Ended, at);
+        frames(60);
+        noteScene();
+        if (lastScene != levelScene) nextTapped = static_cast<float>(framesPlayed) * kFrameSeconds;
+        return true;
+    }
+    return false;
+}
+
+std::vector<Vec2> Monkey::watchTheHandDraw() {
+    std::vector<Vec2> path{hands.front()};
+    for (int i = 0; i < 600; ++i) {
+        frame();
+        std::vector<Vec2> now;
+        for (const auto& mark : scene_queries::shownHints(Director::getInstance()->getRunningScene()))
+            if (mark.isHand) now.push_back(mark.point);
+        if (now.empty()) return {};
+        if (now.front().distance(path.back()) > 1) path.push_back(now.front());
+        // Still after a while: a tapping hand, not a drawing one.
+        if (i == 8 && path.size() == 1) return {};
+        // Back at the start: the whole stroke has been seen.
+        if (path.size() > 10 && now.front().distance(path.front()) < 1) break;
+    }
+    return path;
+}
+
+std::optional<Vec2> Monkey::carriedOffset(Vec2& finger) {
+    // The world centre of every picture shown, before and after a small move.
+    auto centres = [] {
+        std::vector<std::pair<const eng::Node*, Vec2>> found;
+        std::function<void(const eng::Node*)> walk = [&](const eng::Node* node) {
+            if (!node->isVisible() || dynamic_cast<const HintAnimation*>(node)) return;
+            if (!node->getResourceName().empty() && node->getParent()) {
+                Rect box = node->getParent()->getNodeToWorldTransform().applyToRect(node->getBoundingBox());
+                found.push_back({node, {box.getMidX(), box.getMidY()}});
+            }
+            for (const eng::Node* child : node->getChildren()) walk(child);
+        };
+        if (const eng::Scene* scene = Director::getInstance()->getRunningScene()) walk(scene);
+        return found;
+    };
+    // What the finger takes may come to it only as it starts to move.
+    touch(Phase::Moved, finger);
+    auto before = centres();
+    Vec2 step{6, 6};
+    finger = clampToView(finger + step);
+    touch(Phase::Moved, finger);
+    std::optional<Vec2> best;
+    for (const auto& now : centres()) {
+        auto was = std::find_if(before.begin(), before.end(), [&](const auto& b) { return b.first == now.first; });
+        if (was == before.end() || (now.second - was->second - step).length() > 0.5f) continue;
+        Vec2 offset = now.second - finger;
+        if (!best || offset.length() < best->length()) best = offset;
+    }
+    return best;
 }
 
 void Monkey::backKey() {
@@ -531,7 +631,10 @@ void Monkey::touch(Phase phase, Vec2 world, int finger) {
     frame();
 }
 
-void Monkey::release(Vec2 world) { touch(chance(0.08f) ? Phase::Cancelled : Phase::Ended, world); }
+// A child following the hints lifts the finger; no ad or call cancels it.
+void Monkey::release(Vec2 world) {
+    touch(!plan.followHintsOnly && chance(0.08f) ? Phase::Cancelled : Phase::Ended, world);
+}
 
 void Monkey::otherFinger() {
     Vec2 at = aimedPoint();
@@ -646,7 +749,10 @@ void Monkey::fault(const std::string& why) {
 void Monkey::drain() {
     eng::Log::takeLines();
     eng::AudioEngine::instance().takeRecord();
-    if (host) host->takeCalls();
+    if (!host) return;
+    for (const HostCall& call : host->takeCalls())
+        // A child who taps "watch" sits through the video.
+        if (plan.followHintsOnly && call.method == "RewardVideoAD") RecordingHost::reportRewardFromSdkThread();
 }
 
 void Monkey::traceEvent(const std::string& text) {

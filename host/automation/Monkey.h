@@ -34,6 +34,9 @@ public:
         std::optional<int> level;
         // Each event printed on `out` as it is played.
         bool trace = false;
+        // A child who only does what the hints show, and waits for them
+        // otherwise; the run ends once the level's Next has been tapped.
+        bool followHintsOnly = false;
     };
 
     // The game must be running (its first scene shown); `host` gets the
@@ -51,6 +54,9 @@ public:
     int play();
     // Writes the fault line for the event being played (at the end: the last).
     void reportFault() const;
+    // The run's failure has been said otherwise: the watching parent writes
+    // no fault line for it.
+    static void failureSaid();
     // Splits the process in two before the game starts: the child returns
     // nothing and goes on to play; the parent waits for it and returns its
     // exit status, having written the fault line for a child that died
@@ -70,6 +76,8 @@ public:
     std::vector<std::string> sceneNames() const;
     std::vector<std::string> popupNames() const;
     long long frames() const { return framesPlayed; }
+    // Following the hints only: the game time at which Next was tapped.
+    std::optional<float> nextTappedAfter() const { return nextTapped; }
     // The longest frame of the run (or touch, key, route), in real seconds.
     double longestFrameSeconds() const { return longestFrame; }
 
@@ -93,6 +101,16 @@ private:
     // What a child does who has understood the hints: takes what the hand
     // shows to where the arrow points, and rubs there.
     void followHint();
+    // Only what the hints show: Next once it shows, a stroke the hand draws,
+    // the hand and the arrow; otherwise a wait for the next hint.
+    void followHintsOnly();
+    // Moves the finger a little: how far from it lies the centre of the
+    // picture that moved with it (what it carries), if one did.
+    std::optional<eng::Vec2> carriedOffset(eng::Vec2& finger);
+    bool tapNextIfShown();
+    // The hand's path, watched while it moves along a stroke (empty when it
+    // stays put).
+    std::vector<eng::Vec2> watchTheHandDraw();
     void backKey();
     void waitAWhile();
     void pauseAndResume();
@@ -142,6 +160,7 @@ private:
 
     long long event = 0;
     long long framesPlayed = 0;
+    std::optional<float> nextTapped;
     double longestFrame = 0;
 
     struct SceneSeen {

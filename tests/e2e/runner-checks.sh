@@ -260,7 +260,8 @@ EOF
 
 case_monkey() {
     for bad in "--headless --monkey 0" "--headless --monkey x" "--monkey 10" "--headless --monkey 10 --script -" \
-        "--headless --trace --script -"; do
+        "--headless --trace --script -" "--headless --monkey 10 --follow-hints" \
+        "--headless --follow-hints --level 2 --script -"; do
         # shellcheck disable=SC2086  # the options are meant to split
         "$cradle" $bad </dev/null >"$work/out" 2>"$work/err"
         status=$?
@@ -280,6 +281,15 @@ case_monkey() {
     [ "$(grep -o '^event [0-9]*:' "$work/out" | uniq | wc -l)" -eq 300 ] || fail "not 300 events traced"
     cmp -s "$work/out1" "$work/out2" || fail "the same seed played another run"
     [ -z "$(ls -A "$work/tmp")" ] || fail "a temporary folder was left: $(ls -A "$work/tmp")"
+    # Following only the hints ends at Next, or says it did not get there.
+    "$cradle" --headless --monkey 3000 --level 2 --follow-hints >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 0
+    grep -q '^monkey followed the hints to Next in [0-9.]* s of play$' "$work/out" || fail "no line for Next"
+    "$cradle" --headless --monkey 5 --level 2 --follow-hints >"$work/out" 2>"$work/err"
+    status=$?
+    expect_status 1
+    grep -q 'the hints did not lead to Next in 5 events' "$work/err" || fail "no line for a run short of Next"
 }
 
 # SIGTERM and SIGINT end a run at any moment, once the drawing device is

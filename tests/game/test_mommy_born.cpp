@@ -1,10 +1,12 @@
 // Level 5 (Mommy_Born): what no script can see: the heartbeat's and the
-// clock's loops stopping, the towel on a gel patch set up at a given opacity, and the hand
-// caught again as it slides away.
+// clock's loops stopping, the towel on a gel patch set up at a given opacity
+// (and the hint that shows it again, never a used tool parked off screen),
+// and the hand caught again as it slides away.
 #include <gtest/gtest.h>
 
 #include "engine/core/Sprite.h"
 #include "game/mother/Mommy_Born.h"
+#include "game/toolkit/HintAnimation.h"
 #include "tests/game/GameSceneTest.h"
 
 using namespace eng;
@@ -25,6 +27,13 @@ protected:
         start(Mommy_Born::createScene());
         wait(2.1f);  // touches start 2 s in
         audio().takeRecord();
+    }
+
+    // The level's own hint layer (the first under the scene's layer).
+    static const HintAnimation* levelHint() {
+        for (const Node* child : running()->getChildren().front()->getChildren())
+            if (auto* hint = dynamic_cast<const HintAnimation*>(child)) return hint;
+        return nullptr;
     }
 
     // The id of `file` started since the last look, or 0.
@@ -98,6 +107,10 @@ TEST_F(MommyBornTest, TowelWipesTheGelOnlyWhileThereIsGel) {
         cream->setScale(1);
         cream->setOpacity(c.gelBefore);
         towel->setPosition(towelSlot);
+        // The stethoscope, used, waits parked off screen at full opacity.
+        Sprite* stethoscope = findSprite("MB_PanelTool1.png");
+        ASSERT_NE(stethoscope, nullptr);
+        stethoscope->setPosition(2050, 90);
 
         touch(Phase::Began, towelSlot);
         touch(Phase::Moved, {800, 150});
@@ -114,6 +127,11 @@ TEST_F(MommyBornTest, TowelWipesTheGelOnlyWhileThereIsGel) {
         } else {
             EXPECT_EQ(towel->getPosition().x, towelSlot.x) << "the towel waits to be taken again";
             EXPECT_EQ(towel->getOpacity(), 255);
+            // The hand shows the towel again, not the tool parked off screen.
+            const HintAnimation* hint = levelHint();
+            ASSERT_NE(hint, nullptr);
+            EXPECT_TRUE(hint->isTapHandShowing());
+            EXPECT_EQ(hint->tapHandPoint(), towelSlot);
         }
     }
 }

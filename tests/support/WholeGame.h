@@ -1,6 +1,6 @@
 #pragma once
 // The whole game started in the test's process as the headless runner
-// starts it (the shared random generator seeded, a 1300 x 768 frame, the
+// starts it (the shared random generator seeded, a 1300 x 768 frame or another, the
 // launch, then the level router for `level`), on the asset folder given, with its store and writable folder in
 // a test folder; torn down again, globals and caches back to their start.
 #include <cstdint>
@@ -21,7 +21,8 @@
 
 class WholeGame {
 public:
-    WholeGame(const std::string& assets, const std::string& folder, std::optional<int> level, uint32_t seed) {
+    WholeGame(const std::string& assets, const std::string& folder, std::optional<int> level, uint32_t seed,
+              eng::Size frame = {1300, 768}) {
         eng::Log::setEcho(false);
         eng::Log::takeLines();
         eng::AudioEngine::instance().takeRecord();
@@ -33,7 +34,7 @@ public:
         eng::KeyValueStore::instance().open(folder + "/store.json");
         eng::KeyValueStore::instance().clear();
         eng::Random::shared().seed(seed);
-        eng::Director::getInstance()->setFrameSize(1300, 768);
+        eng::Director::getInstance()->setFrameSize(frame.width, frame.height);
         HostBridge::install(&host);
         launchGame(app, level);
         eng::Director::getInstance()->mainLoop(1.0f / 60);
