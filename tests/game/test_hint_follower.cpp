@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/core/Director.h"
-#include "host/desktop/Monkey.h"
-#include "host/desktop/SceneQueries.h"
+#include "host/automation/Monkey.h"
+#include "host/automation/SceneQueries.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/WholeGame.h"
 
@@ -33,17 +33,10 @@ struct LevelRun {
 
 void PrintTo(const LevelRun& run, std::ostream* os) { *os << "level " << run.level << " on " << run.shape.name; }
 
-// Levels whose carried steps still take the fingertip rather than the
-// carried picture on some arrows (the spa's pimple remover, the check-up's
-// tools): the follower puts the picture on the arrow and fails there until
-// those steps are mended.
-bool awaitsCarriedSteps(int level) { return level == 3 || level == 5; }
-
 class HintFollowerTest : public ::testing::TestWithParam<LevelRun> {};
 
 TEST_P(HintFollowerTest, FollowsTheHintsToNext) {
     const LevelRun& run = GetParam();
-    if (awaitsCarriedSteps(run.level)) GTEST_SKIP() << "level " << run.level << " waits for its carried steps";
     TestFolder folder("cradle-hint-follower");
     WholeGame game(CRADLE_ASSET_DIR, folder.path().string(), run.level, 1, {run.shape.width, run.shape.height});
     std::ostringstream out, err;
