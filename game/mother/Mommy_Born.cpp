@@ -86,8 +86,12 @@ bool Mommy_Born::init() {
     hint->ShowTapHintHand(kSlot, 0, 1);
     createXrayPopup();
     scheduleTouchRegister(2.0f);
-    // The tool that has come, else the x-ray point to tap.
+    // The tool that has come, else the x-ray point to tap. The probe and the
+    // towel show no arrow of their own: held a while, the nudge's arrow shows
+    // the gel.
     Nudge::addTo(this, [this]() -> std::optional<NudgeStep> {
+        if (currentTool == 3 || currentTool == 4)
+            return NudgeStep{tools[currentTool], kSlot, gelFor(currentTool), {}, true};
         if (std::optional<NudgeStep> tool = tapOnFirstReady(this, tools)) return tool;
         return tapOnFirstReady(this, xrayPoints);
     });
@@ -299,6 +303,9 @@ bool Mommy_Born::gelTubeOnGelSpot() const {
 }
 
 // The probe's last scan step must be over (1 s) before the next one counts.
+// Where the probe's working end (at the fingertip) or the towel goes.
+Vec2 Mommy_Born::gelFor(int tool) const { return tool == 3 ? Vec2{660, 125} : cream->getPosition(); }
+
 bool Mommy_Born::probeOnGel() const {
     return useSprites[3]->getBoundingBox().intersectsRect(Rect{650, 115, 20, 20}) &&
            useSprites[3]->getNumberOfRunningActions() == 0;

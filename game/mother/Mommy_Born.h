@@ -62,6 +62,7 @@ private:
     bool stethoscopeOnBelly() const;
     bool xrayToolOnBelly() const;
     bool gelTubeOnGelSpot() const;
+    eng::Vec2 gelFor(int tool) const;
     bool probeOnGel() const;
     bool towelOnGel() const;
     bool foodAtMouth() const;

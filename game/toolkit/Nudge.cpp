@@ -115,7 +115,7 @@ bool Nudge::screenIsQuiet() {
 
 void Nudge::update(float dt) {
     if (Director::getInstance()->getEventDispatcher()->activeTouch()) {
-        fingerDown();
+        fingerDown(dt);
         return;
     }
     touching = false;
@@ -141,9 +141,9 @@ void Nudge::update(float dt) {
 // the finger carries the thing to it, until the step is done (the screen's
 // next step, which still names the thing while it is in the hand, moves on)
 // or the finger lifts.
-void Nudge::fingerDown() {
-    idle = 0;
+void Nudge::fingerDown(float dt) {
     if (!touching) {
+        idle = 0;
         touching = true;
         // The nudge that shows decides, the others only when none shows: a
         // touch on what the hand showed follows the nudges.
@@ -156,7 +156,10 @@ void Nudge::fingerDown() {
             childFollows = false;
         }
     }
-    if (!showing) return;
+    if (!showing) {
+        holdWithNothingShown(dt);
+        return;
+    }
     if (!shownArrow) {
         hide();
         return;
@@ -171,6 +174,20 @@ void Nudge::fingerDown() {
     if (!step || step->thing != shownThing || step->arrow != shownArrowAt) hide();
 }
 
+// A thing taken that shows no arrow of its own: after a while held with no
+// hint showing, the arrow alone shows where it goes.
+void Nudge::holdWithNothingShown(float dt) {
+    std::optional<NudgeStep> step = screenIsQuiet() ? next() : std::nullopt;
+    if (!step || !step->carried || !step->arrow) {
+        idle = 0;
+        return;
+    }
+    idle += dt;
+    if (idle < kIdleSeconds) return;
+    show(*step);
+    carrying = true;
+}
+
 void Nudge::show(const NudgeStep& step) {
     showing = true;
     ++shownCount;
@@ -180,7 +197,7 @@ void Nudge::show(const NudgeStep& step) {
     shownTap = step.stroke.empty() ? step.tap : step.stroke.front();
     if (step.stroke.size() > 1)
         hint->ShowTracingHand(step.stroke, 0);
-    else
+    else if (!step.carried)
         hint->ShowTapHintHand(step.tap, 0, 0);
     if (step.arrow) hint->ShowArrowHint(*step.arrow, 0, 0, 0);
 }

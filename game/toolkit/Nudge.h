@@ -30,6 +30,9 @@ struct NudgeStep {
     std::optional<eng::Vec2> arrow;
     // For a stroke: the hand moves along these points instead of tapping.
     std::vector<eng::Vec2> stroke;
+    // The thing is in the finger already and shows no arrow of its own: held
+    // for a while with nothing showing, the arrow alone shows where it goes.
+    bool carried = false;
 };
 
 // The middle of `thing` in the space of `screen` (its parent's box mapped
@@ -87,7 +90,8 @@ public:
 
 private:
     bool screenIsQuiet();
-    void fingerDown();
+    void fingerDown(float dt);
+    void holdWithNothingShown(float dt);
     void show(const NudgeStep& step);
     void hide();
 

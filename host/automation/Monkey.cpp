@@ -419,7 +419,12 @@ void Monkey::followHint() {
     int first = whole(0, 3), tries = 0;
     if (plan.followHintsOnly) {
         first = 0;
-        if (std::optional<Vec2> carried = carriedOffset(at)) spots.insert(spots.begin(), Vec2{0, 0} - *carried);
+        if (std::optional<Vec2> carried = carriedOffset(at)) {
+            spots.insert(spots.begin(), Vec2{0, 0} - *carried);
+            // Something rides the finger and no arrow shows yet: a child holds
+            // it and looks about, and a nudge may show where it goes.
+            for (int waited = 0; waited < 480 && !arrowShown(); waited += 10) frames(10);
+        }
     }
     const int spotCount = static_cast<int>(spots.size());
     Vec2 offset = spots[size_t(first)];
@@ -453,6 +458,12 @@ void Monkey::followHint() {
     }
     frames(chance(0.5f) ? 0 : whole(1, 40));
     release(at);
+}
+
+bool Monkey::arrowShown() const {
+    for (const auto& mark : scene_queries::shownHints(Director::getInstance()->getRunningScene()))
+        if (!mark.isHand) return true;
+    return false;
 }
 
 void Monkey::followHintsOnly() {

@@ -107,6 +107,7 @@ private:
     // Moves the finger a little: how far from it lies the centre of the
     // picture that moved with it (what it carries), if one did.
     std::optional<eng::Vec2> carriedOffset(eng::Vec2& finger);
+    bool arrowShown() const;
     bool tapNextIfShown();
     // The hand's path, watched while it moves along a stroke (empty when it
     // stays put).

@@ -35,6 +35,7 @@ public:
         nudge = Nudge::addTo(this, [this]() -> std::optional<NudgeStep> {
             std::optional<NudgeStep> step = tapOn(this, thing);
             if (step && dragTo) step->arrow = dragTo;
+            if (step) step->carried = carried;
             return step;
         });
         return true;
@@ -46,6 +47,7 @@ public:
     HintAnimation* ownHint = nullptr;
     Nudge* nudge = nullptr;
     std::optional<Vec2> dragTo;
+    bool carried = false;
 };
 
 class NudgeTest : public GameSceneTest {
@@ -127,6 +129,28 @@ TEST_F(NudgeTest, ADragKeepsItsArrowWhileCarriedAndTheNextComesSoonAfter) {
     // The child followed it: the next nudge after a second.
     wait(1.1f);
     EXPECT_TRUE(handShows());
+}
+
+TEST_F(NudgeTest, AThingHeldWithNoArrowOfItsOwnShowsTheArrowAloneAfterSixSeconds) {
+    screen->dragTo = Vec2{800, 500};
+    screen->carried = true;
+    touch(Phase::Began, {400, 300});
+    wait(5.9f);
+    EXPECT_FALSE(arrowShows());
+    wait(0.2f);
+    EXPECT_TRUE(arrowShows());
+    EXPECT_FALSE(handShows());
+    EXPECT_FALSE(Director::getInstance()->getEventDispatcher()->isTouchClaimed());
+    // Put down: the arrow goes with it.
+    touch(Phase::Ended, {400, 300});
+    EXPECT_FALSE(arrowShows());
+    // A finger held on a screen whose step is no carried drag shows nothing.
+    screen->carried = false;
+    touch(Phase::Began, {400, 300});
+    wait(8);
+    EXPECT_FALSE(arrowShows());
+    EXPECT_FALSE(handShows());
+    touch(Phase::Ended, {400, 300});
 }
 
 }  // namespace
