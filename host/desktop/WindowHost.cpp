@@ -25,6 +25,8 @@
 #include "host/desktop/GameStart.h"
 #include "host/desktop/OverlayPainter.h"
 #include "host/desktop/Recorder.h"
+#include "host/desktop/SceneQueries.h"
+#include "host/desktop/WindowProfile.h"
 #include "host/desktop/WindowTest.h"
 
 using eng::Director;
@@ -90,10 +92,12 @@ int WindowHost::run() {
         // however loaded the machine is.
         host.setEventHook([](const std::string&) {});
     }
+    if (options.profile) profile = std::make_unique<WindowProfile>();
     if (!prepareFolders() || !openWindow()) return 2;
     startSound();
     startGame();
     playUntilClosed();
+    if (profile) profile->report(err);
     int failures = test ? test->failures() : 0;
     shutDown();
     return failures > 0 ? 1 : 0;
@@ -238,12 +242,22 @@ void WindowHost::playUntilClosed() {
         passOnLogAndHostCalls();
         bool shown = !test || test->drawsThisFrame() || !screenshotRequest.empty();
         if (director->isAnimating() && !inBackground && shown) drawFrame();
+        if (profile) profileFrame(frameStart);
 
         // Vsync paces the loop on a real display; elsewhere (the offscreen
         // driver, a compositor that ignores it) this keeps to the frame interval.
         double idle = director->getAnimationInterval() - secondsSince(frameStart);
         if (idle > 0.001 && !fixedClock) SDL_Delay(static_cast<Uint32>(idle * 1000));
     }
+}
+
+void WindowHost::profileFrame(Uint64 frameStart) {
+    double busy = secondsSince(frameStart);
+    const eng::Scene* scene = Director::getInstance()->getRunningScene();
+    std::string shown = scene_queries::sceneLayerName(scene);
+    if (std::string popup = scene_queries::topPopup(scene); !popup.empty()) shown += "/" + popup;
+    profile->addFrame(static_cast<double>(frameStart) / static_cast<double>(SDL_GetPerformanceFrequency()), busy,
+                      shown.empty() ? "none" : shown);
 }
 
 void WindowHost::runGameFrame(double dt) {
