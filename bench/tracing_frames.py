@@ -53,14 +53,16 @@ def session():
     lines = ["expect scene BabyPlaying", "wait 3",
              # Area 3, unlocked: its tracing opens 1.5 s later; its touches
              # wait 2 s more.
-             "tap 1185.67 265.00", "wait 4"]
-    lines += [*strokes(), "tap 1026.13 275.90", "wait 0.3", *strokes(), f"tap {DONE}", "wait 4"]
+             "tap 1185.67 265.00", "wait 4.5"]
+    lines += [*strokes(), "tap 1026.13 275.90", "wait 0.3", *strokes(), f"tap {DONE}", "wait 4.5", "expect global babyPlayingItem STAGE"]
     lines += ["tap 370.93 343.40", "wait 0.6", "tap 936.13 293.90", "wait 0.3", *strokes(),
-              "tap 936.13 203.90", "wait 0.3", *strokes(), f"tap {DONE}", "wait 4"]
+              "tap 936.13 203.90", "wait 0.3", *strokes(), f"tap {DONE}", "wait 4.5", "expect global babyPlayingItem STAGE"]
     lines += ["tap 370.93 433.40", "wait 0.6", "tap 936.13 383.90", "wait 0.3", *strokes(),
-              "tap 936.13 473.90", "wait 0.3", *strokes(), f"tap {DONE}", "wait 4.5",
-              "expect global babyPlayingItem 1"]
-    return lines
+              "tap 936.13 473.90", "wait 0.3", *strokes(), f"tap {DONE}", "wait 0.2", "expect global babyPlayingItem 4",
+              "wait 4.3"]
+    # Each Done has moved on to the next stage.
+    stage = iter(("2", "3"))
+    return [line.replace("STAGE", next(stage)) if "STAGE" in line else line for line in lines]
 
 
 def pixel(x, y):
@@ -97,7 +99,8 @@ def build_type(err):
 WINDOW_OPENING = re.compile(r"profile window opening (\S+) first ([\d.]+) ms, worst of (\d+) frames ([\d.]+) ms "
                             r"\(busy ([\d.]+) ms\)")
 WINDOW_STEADY = re.compile(r"profile window steady (\S+) frames (\d+) period median ([\d.]+) p99 ([\d.]+) worst "
-                           r"([\d.]+) ms, busy median ([\d.]+) p99 ([\d.]+) worst ([\d.]+) ms")
+                           r"([\d.]+) ms, busy median ([\d.]+) p99 ([\d.]+) worst ([\d.]+) ms, cpu median ([\d.]+) p99 "
+                           r"([\d.]+) worst ([\d.]+) ms")
 SCENE = re.compile(r"profile scene (\S+) frames (\d+) busiest ([\d.]+) us")
 OPENING = re.compile(r"profile opening (\S+) (\S+) ([\d.]+) ms at frame (\d+)")
 
@@ -120,7 +123,7 @@ def window_run(a, work, lines, taskset):
     err = run(command, env, "window")
     openings = [(m.group(1), float(m.group(2)), float(m.group(4)), float(m.group(5)))
                 for m in WINDOW_OPENING.finditer(err)]
-    steady = {m.group(1): [float(m.group(i)) for i in range(3, 9)] for m in WINDOW_STEADY.finditer(err)}
+    steady = {m.group(1): [float(m.group(i)) for i in range(3, 12)] for m in WINDOW_STEADY.finditer(err)}
     return build_type(err), openings, steady
 
 
@@ -155,15 +158,18 @@ def main():
         for n in range(1, a.repeat + 1):
             build, openings, steady = window_run(a, work, lines, taskset)
             types.add(build)
-            print(f"Window run {n} (1920x1080{', cores ' + a.cpus if a.cpus else ''}): frame period, "
-                  "median / p99 / worst, and busy time median / worst, in ms")
+            print(f"Window run {n} (1920x1080{', cores ' + a.cpus if a.cpus else ''}, load {os.getloadavg()[0]:.0f}): "
+                  "frame period median / p99 / worst, busy time median / worst, CPU time of all threads "
+                  "median / worst, in ms")
             for shown in ("BabyPlaying", "BabyPlaying/V1Tracing"):
                 if shown in steady:
-                    p50, p99, worst, b50, _, bworst = steady[shown]
-                    print(f"- {shown} steady: {p50:.1f} / {p99:.1f} / {worst:.1f} (busy {b50:.1f} / {bworst:.1f})")
+                    p50, p99, worst, b50, _, bworst, c50, _, cworst = steady[shown]
+                    print(f"- {shown} steady: {p50:.1f} / {p99:.1f} / {worst:.1f} (busy {b50:.1f} / {bworst:.1f}, "
+                          f"CPU {c50:.1f} / {cworst:.1f})")
             if "BabyPlaying" in steady and "BabyPlaying/V1Tracing" in steady:
                 ratio = steady["BabyPlaying/V1Tracing"][0] / steady["BabyPlaying"][0]
-                print(f"- tracing median / playroom median: {ratio:.2f} (target at most 1.10)")
+                cpu = steady["BabyPlaying/V1Tracing"][6] / steady["BabyPlaying"][6]
+                print(f"- tracing median / playroom median: {ratio:.2f} (target at most 1.10); CPU time: {cpu:.2f}")
             stages = [o for o in openings if o[0] == "BabyPlaying/V1Tracing"]
             print("- tracing openings, worst frame of each (busy): " +
                   ", ".join(f"{worst:.1f} ({busy:.1f})" for _, _, worst, busy in stages) + " (target at most 33)")

@@ -10,11 +10,12 @@
 // colour. The brush stamps cut transparent holes into the drawing, so the
 // colour shows through along the stroke. Choosing another colour first bakes
 // the picture as it looks (strokes keep their old colour), then re-tints the
-// page underneath.
+// page underneath. The pictures cover the page only (TracingPaper); the
+// playroom keeps them from one stage to the next.
 #include <array>
 
 #include "engine/core/Ref.h"
-#include "engine/core/Texture2D.h"
+#include "game/baby/TracingPaper.h"
 #include "game/toolkit/ActivityFrame.h"
 
 namespace eng {
@@ -25,6 +26,8 @@ class Sprite;
 class V1Tracing : public ListenerLayer {
 public:
     bool init() override;
+    // Takes the playroom's paper (or makes one) and lays out the blank page.
+    void onEnter() override;
     // The page, the number, the tool panel and the colour tray.
     void CreateAll();
     // One stroke segment, from the touch's previous place to its current one.
@@ -53,6 +56,10 @@ private:
     int colourThumbAt(eng::Touch* touch) const;
     void chooseColour(int colour);
     void addSparkle(eng::Vec2 at);
+    void takePaper();
+    // Draws `node` (shown or not) into the picture being drawn, where it lies
+    // on the page.
+    void drawOntoPaper(eng::Node* node) const;
 
     eng::Sprite* background = nullptr;
     eng::Sprite* pageImage = nullptr;
@@ -64,10 +71,10 @@ private:
     std::array<std::array<eng::Sprite*, 6>, 3> colourThumbs{};
     eng::Sprite* numberSprite = nullptr;
     eng::Layer* colourLayer = nullptr;
+    // The paper's drawing, shown on the page; null until the tracing enters.
     eng::RenderTexture* drawingTexture = nullptr;
     eng::Sprite* brush = nullptr;
-    // The brush's picture with its colour weighted by its coverage.
-    eng::RefPtr<eng::Texture2D> stampPicture;
+    eng::RefPtr<TracingPaper> paper;
 
     int selectedTool = Pen;
     // 0 is black, before any colour is chosen.

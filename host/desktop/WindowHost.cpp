@@ -222,6 +222,7 @@ void WindowHost::playUntilClosed() {
     Uint64 lastFrame = SDL_GetPerformanceCounter();
     while (running) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
+        double frameCpu = profile ? processCpuSeconds() : 0;
         double dt = std::min(kLongestFrame, static_cast<double>(frameStart - lastFrame) /
                                                 static_cast<double>(SDL_GetPerformanceFrequency()));
         lastFrame = frameStart;
@@ -242,7 +243,7 @@ void WindowHost::playUntilClosed() {
         passOnLogAndHostCalls();
         bool shown = !test || test->drawsThisFrame() || !screenshotRequest.empty();
         if (director->isAnimating() && !inBackground && shown) drawFrame();
-        if (profile) profileFrame(frameStart);
+        if (profile) profileFrame(frameStart, frameCpu);
 
         // Vsync paces the loop on a real display; elsewhere (the offscreen
         // driver, a compositor that ignores it) this keeps to the frame interval.
@@ -251,13 +252,13 @@ void WindowHost::playUntilClosed() {
     }
 }
 
-void WindowHost::profileFrame(Uint64 frameStart) {
+void WindowHost::profileFrame(Uint64 frameStart, double frameCpu) {
     double busy = secondsSince(frameStart);
     const eng::Scene* scene = Director::getInstance()->getRunningScene();
     std::string shown = scene_queries::sceneLayerName(scene);
     if (std::string popup = scene_queries::topPopup(scene); !popup.empty()) shown += "/" + popup;
-    profile->addFrame(static_cast<double>(frameStart) / static_cast<double>(SDL_GetPerformanceFrequency()), busy,
-                      shown.empty() ? "none" : shown);
+    profile->addFrame(static_cast<double>(frameStart) / static_cast<double>(SDL_GetPerformanceFrequency()), frameCpu,
+                      busy, shown.empty() ? "none" : shown);
 }
 
 void WindowHost::runGameFrame(double dt) {

@@ -69,8 +69,9 @@ private:
     void toGame(const SDL_Event& e);
     // One pass of the game's main loop, counted by the recording.
     void runGameFrame(double dt);
-    // With --profile: the frame that started at `frameStart` (SDL's counter) is done.
-    void profileFrame(uint64_t frameStart);
+    // With --profile: the frame that started at `frameStart` (SDL's counter;
+    // `frameCpu` the process's CPU time then) is done.
+    void profileFrame(uint64_t frameStart, double frameCpu);
 
     std::optional<std::pair<int, int>> adCloseInWindow() const;
     void drawFrame();

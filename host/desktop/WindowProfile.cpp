@@ -1,5 +1,7 @@
 #include "host/desktop/WindowProfile.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
@@ -9,7 +11,7 @@
 namespace {
 
 struct Times {
-    std::vector<double> period, busy;
+    std::vector<double> period, busy, cpu;
 };
 
 // The value below which `share` of the sorted times lie (the nearest rank).
@@ -29,8 +31,14 @@ std::string describe(std::vector<double> t) {
 
 }  // namespace
 
-void WindowProfile::addFrame(double start, double busy, const std::string& shown) {
-    frames.push_back({start, busy, shown});
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void WindowProfile::addFrame(double start, double cpu, double busy, const std::string& shown) {
+    frames.push_back({start, cpu, busy, shown});
 }
 
 void WindowProfile::report(std::ostream& out) const {
@@ -56,6 +64,7 @@ void WindowProfile::report(std::ostream& out) const {
             Times& into = k - i < kOpeningFrames ? opening : rest;
             into.period.push_back(frames[k + 1].start - frames[k].start);
             into.busy.push_back(frames[k].busy);
+            into.cpu.push_back(frames[k + 1].cpu - frames[k].cpu);
         }
         std::snprintf(line, sizeof line, "profile window opening %s first %.2f ms, worst of %zu frames %.2f ms (busy %.2f ms)\n",
                       frames[i].shown.c_str(), opening.period.front() * 1e3, opening.period.size(),
@@ -67,7 +76,8 @@ void WindowProfile::report(std::ostream& out) const {
     for (size_t s = 0; s < order.size(); ++s) {
         if (steady[s].period.empty()) continue;
         out << "profile window steady " << order[s] << " frames " << steady[s].period.size() << " period "
-            << describe(steady[s].period) << ", busy " << describe(steady[s].busy) << '\n';
+            << describe(steady[s].period) << ", busy " << describe(steady[s].busy) << ", cpu "
+            << describe(steady[s].cpu) << '\n';
     }
     out << std::flush;
 }
