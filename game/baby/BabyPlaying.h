@@ -7,8 +7,6 @@
 // the level-complete panel opens.
 #include <array>
 
-#include "engine/core/Ref.h"
-#include "game/baby/TracingPaper.h"
 #include "game/toolkit/ActivityFrame.h"
 
 namespace eng {
@@ -28,10 +26,6 @@ public:
     // Polled every frame while an offer is open: once the host reports a
     // watched video, the offered area unlocks for good and opens.
     void WatchAdCallBack();
-
-    // The tracing's pictures, made by its first stage and kept for this
-    // visit so that the next stages reuse them.
-    eng::RefPtr<TracingPaper> tracingPaper;
 
 private:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;

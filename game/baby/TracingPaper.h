@@ -3,8 +3,8 @@
 // from one stage to the next: the drawing the child scratches, a spare of
 // the same size the drawing is flattened into when the colour changes, and
 // the stamp the strokes cut with. Making them costs far more than a frame
-// (render targets on the device, a decoded brush), so the playroom keeps one
-// paper for its visit.
+// (render targets on the device, a decoded brush and page), so the game
+// makes one paper for all its stages.
 //
 // The pictures cover the page and a transparent margin around it, so the
 // page's edges blend with the screen as they would on a larger picture.

@@ -60,26 +60,22 @@ bool V1Tracing::init() {
     selectedTool = Pen;
     colourIndex = 0;
     drawingEnabled = true;
+    takePaper();
+    reSetDraw();
+    GenerateTmpRand();  // tints the page underneath black and shows it
     setScale(0.8f);
     return true;
 }
 
-void V1Tracing::onEnter() {
-    ListenerLayer::onEnter();
-    if (paper) return;
-    takePaper();
-    reSetDraw();
-    GenerateTmpRand();  // tints the page underneath black and shows it
-}
-
-// The playroom's paper, or a new one when there is none yet (or no
-// playroom); it comes blank from the stage before or is cleared below.
+// The paper the stages before drew on (in this visit of the playroom or an
+// earlier one), or a new one for the first; it is cleared below.
 void V1Tracing::takePaper() {
+    // Never freed: kept for the game's life, like the pictures it draws with.
+    static auto* kept = new eng::RefPtr<TracingPaper>();
     Rect page = pageImage->getBoundingBox();
-    BabyPlaying* playroom = getParentAs<BabyPlaying>();
-    eng::RefPtr<TracingPaper> kept = playroom ? playroom->tracingPaper : nullptr;
-    paper = kept && kept->fits(page) ? kept : TracingPaper::create(page, pageImage->getTexture(), brush->getTexture());
-    if (playroom) playroom->tracingPaper = paper;
+    if (!*kept || !(*kept)->fits(page))
+        *kept = TracingPaper::create(page, pageImage->getTexture(), brush->getTexture());
+    paper = *kept;
     drawingTexture = paper->drawing();
     // A stage still closing lets its drawing go to the one that opens.
     drawingTexture->removeFromParent();
@@ -268,7 +264,7 @@ void V1Tracing::drawTexture(Touch* touch, Vec2 offset) {
     Vec2 b = convertToNodeSpace(touch->getPreviousLocation());
     float d = a.distance(b);
     // A move of a unit or less leaves no mark, and the picture is not touched.
-    if (d <= 1 || !paper) return;
+    if (d <= 1) return;
 
     // One stamp, moved along the segment a unit at a time. It is drawn at
     // full opacity: the brush itself is invisible, and a stamp at opacity 0
@@ -297,7 +293,6 @@ void V1Tracing::drawOntoPaper(Node* node) const {
 }
 
 void V1Tracing::GenerateTmpRand() {
-    if (!paper) return;
     RenderTexture* flattened = paper->spare();
     flattened->beginWithClear(0, 0, 0, 0);
     drawOntoPaper(colourPage);
@@ -313,7 +308,6 @@ void V1Tracing::GenerateTmpRand() {
 }
 
 void V1Tracing::reSetDraw() {
-    if (!paper) return;
     drawingTexture->beginWithClear(0, 0, 0, 0);
     drawOntoPaper(pageImage);
     drawingTexture->end();

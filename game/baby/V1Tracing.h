@@ -10,8 +10,8 @@
 // colour. The brush stamps cut transparent holes into the drawing, so the
 // colour shows through along the stroke. Choosing another colour first bakes
 // the picture as it looks (strokes keep their old colour), then re-tints the
-// page underneath. The pictures cover the page only (TracingPaper); the
-// playroom keeps them from one stage to the next.
+// page underneath. The pictures cover the page only (TracingPaper), made by
+// the first stage of the game and reused by every later one.
 #include <array>
 
 #include "engine/core/Ref.h"
@@ -26,8 +26,6 @@ class Sprite;
 class V1Tracing : public ListenerLayer {
 public:
     bool init() override;
-    // Takes the playroom's paper (or makes one) and lays out the blank page.
-    void onEnter() override;
     // The page, the number, the tool panel and the colour tray.
     void CreateAll();
     // One stroke segment, from the touch's previous place to its current one.
@@ -71,7 +69,7 @@ private:
     std::array<std::array<eng::Sprite*, 6>, 3> colourThumbs{};
     eng::Sprite* numberSprite = nullptr;
     eng::Layer* colourLayer = nullptr;
-    // The paper's drawing, shown on the page; null until the tracing enters.
+    // The paper's drawing, shown on the page.
     eng::RenderTexture* drawingTexture = nullptr;
     eng::Sprite* brush = nullptr;
     eng::RefPtr<TracingPaper> paper;

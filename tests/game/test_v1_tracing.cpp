@@ -323,9 +323,10 @@ TEST_F(V1TracingTest, SparklesOnlyOnThePageAtMostEveryFifthOfASecondAndNotAfterB
     }
 }
 
-// The playroom's three stages of the tracing draw on the pictures its first
-// stage made, and each stage starts on the blank page.
+// The playroom's three stages of the tracing draw on the pictures the first
+// tracing made, and each stage starts on the blank page.
 TEST_F(V1TracingTest, StagesInThePlayroomShareOnePaperAndEachStartsBlank) {
+    RenderTexture* first = drawing();
     KeyValueStore& store = KeyValueStore::instance();
     store.setBoolForKey("WatchAdLevel3", true);
     start(BabyPlaying::createScene());
@@ -333,12 +334,10 @@ TEST_F(V1TracingTest, StagesInThePlayroomShareOnePaperAndEachStartsBlank) {
     auto stage = [] { return running()->getChildren().at(0)->getChildByTag(100); };
     tap(running()->getChildren().at(0)->convertToWorldSpace({1153, 265}));
     wait(1.5f + 0.5f + 2.1f);
-    RenderTexture* first = nullptr;
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE("stage " + std::to_string(n));
         tracing = dynamic_cast<V1Tracing*>(stage());
         ASSERT_NE(tracing, nullptr);
-        if (n == 1) first = drawing();
         EXPECT_EQ(drawing(), first);
         Vec2 mark = kMiddle + Vec2{50, 0} - drawingOrigin();
         auto alphaAtMark = [&] {
