@@ -106,12 +106,15 @@ def main():
     print()
     twenty_visits, twenty_switches, twenty_openings, _, _ = memory[ROUNDS[-1]]
     print(f"Over {ROUNDS[-1]} rounds: busiest frame per level (µs, longest of all rounds), longest switch into it "
-          "(ms) and longest opening after the first (ms)\n")
+          "(ms); each popup's first opening in the first round and its longest after that (ms)\n")
     for scene in LEVELS:
         busiest = max(v[2] for v in twenty_visits if v[0] == scene)
         switch = max(s[2] for s in twenty_switches if s[1] == scene)
-        later = [o[2] for o in twenty_openings if o[0] == scene][1:]
-        print(f"- {scene}: {busiest:.0f} µs, {switch:.1f} ms" + (f", {max(later):.2f} ms" if later else ""))
+        print(f"- {scene}: {busiest:.0f} µs, {switch:.1f} ms")
+        names = dict.fromkeys(o[1] for o in twenty_openings if o[0] == scene)
+        for popup in names:
+            times = [o[2] for o in twenty_openings if o[0] == scene and o[1] == popup]
+            print(f"  - {popup}: first {times[0]:.2f} ms, then at most {max(times[1:], default=0):.2f} ms")
     print()
     print("| Rounds of the whole game | Peak memory | Held at the end |")
     print("|---|---|---|")
