@@ -31,6 +31,8 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "bench"))
+from whole_game_profile import BUILD, OPENING, SCENE, warn_unless_release  # noqa: E402
 WIDTH, HEIGHT = 1920, 1080
 # The visible area of a 1920x1080 screen, in design units.
 VISIBLE_W, VISIBLE_H = 1300 * (WIDTH / HEIGHT) / (1300 / 768), 768
@@ -92,7 +94,7 @@ def run(command, env, what):
 
 
 def build_type(err):
-    m = re.search(r"^profile build (.+)$", err, re.M)
+    m = BUILD.search(err)
     return m.group(1) if m else "unknown"
 
 
@@ -101,8 +103,6 @@ WINDOW_OPENING = re.compile(r"profile window opening (\S+) first ([\d.]+) ms, wo
 WINDOW_STEADY = re.compile(r"profile window steady (\S+) frames (\d+) period median ([\d.]+) p99 ([\d.]+) worst "
                            r"([\d.]+) ms, busy median ([\d.]+) p99 ([\d.]+) worst ([\d.]+) ms, cpu median ([\d.]+) p99 "
                            r"([\d.]+) worst ([\d.]+) ms")
-SCENE = re.compile(r"profile scene (\S+) frames (\d+) busiest ([\d.]+) us")
-OPENING = re.compile(r"profile opening (\S+) (\S+) ([\d.]+) ms at frame (\d+)")
 
 
 def window_run(a, work, lines, taskset):
@@ -180,8 +180,7 @@ def main():
                   f" ms (target after the first: under 2 ms); busiest other frame {busiest:.0f} µs "
                   "(target under 500 µs)")
     print(f"\nBuild: {', '.join(sorted(types))}")
-    if types != {"Release"}:
-        print("warning: not a Release build; these figures say little of the game's", file=sys.stderr)
+    warn_unless_release(types)
     return 0
 
 

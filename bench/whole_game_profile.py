@@ -38,6 +38,13 @@ ROUNDS = (1, 5, 10, 20)
 LEVELS = [scene for _, scene in whole_game.LEVELS]
 
 
+def warn_unless_release(builds):
+    """Warns on stderr unless every run said it was a Release build."""
+    if builds != {"Release"}:
+        print(f"warning: not a Release build ({', '.join(sorted(builds))}); these figures say little of the game's",
+              file=sys.stderr)
+
+
 def play(cradle, size, rounds, work):
     script = os.path.join(work, f"whole-{rounds}.script")
     run = whole_game.Run(size, rounds, cradle).build()
@@ -121,8 +128,7 @@ def main():
     for rounds in ROUNDS:
         peak, now = memory[rounds][3]
         print(f"| {rounds} | {peak / 1024:.1f} MB | {now / 1024:.1f} MB |")
-    if builds != {"Release"}:
-        print("warning: not a Release build; these figures say little of the game's", file=sys.stderr)
+    warn_unless_release(builds)
     return 0
 
 
