@@ -11,6 +11,8 @@ CRADLE_PACKAGES=(
   python3 python3-pil fonts-dejavu-core fonts-noto-color-emoji espeak-ng lame
   # The fuzzers (fuzz/, docs/fuzzing.md): clang with libFuzzer and its sanitizers.
   clang libclang-rt-14-dev
+  # The window benchmark's virtual display (bench/tracing_frames.py).
+  xvfb xauth
 )
 
 cradle_missing_packages() {
