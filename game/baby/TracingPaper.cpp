@@ -1,5 +1,6 @@
 #include "game/baby/TracingPaper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -49,4 +50,10 @@ bool TracingPaper::fits(const Rect& pageBox) const {
     return pageBox.getMinX() - kMargin >= bottomLeft.x && pageBox.getMinY() - kMargin >= bottomLeft.y &&
            pageBox.getMaxX() + kMargin <= bottomLeft.x + pixelsWide &&
            pageBox.getMaxY() + kMargin <= bottomLeft.y + pixelsHigh;
+}
+
+void TracingPaper::keep(Texture2D* picture) {
+    if (!picture || std::find(keptPictures.begin(), keptPictures.end(), eng::RefPtr<Texture2D>(picture)) != keptPictures.end())
+        return;
+    keptPictures.emplace_back(picture);
 }

@@ -2,13 +2,16 @@
 // The number tracing's pictures, made once at the page's size and handed
 // from one stage to the next: the drawing the child scratches, a spare of
 // the same size the drawing is flattened into when the colour changes, and
-// the stamp the strokes cut with. Making them costs far more than a frame
-// (render targets on the device, a decoded brush and page), so the game
-// makes one paper for all its stages.
+// the stamp the strokes cut with; it also keeps the tracing's pictures.
+// Making them costs far more than a frame (render targets on the device,
+// decoded and uploaded pictures), so the game makes one paper for all its
+// stages.
 //
 // The pictures cover the page and a transparent margin around it, so the
 // page's edges blend with the screen as they would on a larger picture.
 // Their pixel (0, 0) lies at `origin()` of the tracing's own coordinates.
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "engine/core/Texture2D.h"
 #include "engine/core/Types.h"
@@ -33,12 +36,17 @@ public:
     bool isPageOpaque() const { return pageOpaque; }
     // Whether it covers a page of `pageBox` (another page needs its own paper).
     bool fits(const eng::Rect& pageBox) const;
+    // Keeps `picture` decoded and uploaded with the paper: the engine drops
+    // every picture nothing holds at each scene switch, and a stage opening
+    // in a later visit of the playroom would decode them all again.
+    void keep(eng::Texture2D* picture);
 
 private:
     TracingPaper() = default;
 
     eng::RefPtr<eng::RenderTexture> drawingTexture, spareTexture;
     eng::RefPtr<eng::Texture2D> stampPicture;
+    std::vector<eng::RefPtr<eng::Texture2D>> keptPictures;
     eng::Vec2 bottomLeft;
     int pixelsWide = 0, pixelsHigh = 0;
     bool pageOpaque = false;

@@ -61,10 +61,18 @@ bool V1Tracing::init() {
     colourIndex = 0;
     drawingEnabled = true;
     takePaper();
+    keepPictures(this);
     reSetDraw();
     GenerateTmpRand();  // tints the page underneath black and shows it
     setScale(0.8f);
     return true;
+}
+
+void V1Tracing::keepPictures(Node* node) {
+    for (Node* child : node->getChildren()) {
+        if (auto* sprite = dynamic_cast<Sprite*>(child)) paper->keep(sprite->getTexture());
+        keepPictures(child);
+    }
 }
 
 // The paper the stages before drew on (in this visit of the playroom or an

@@ -55,6 +55,8 @@ private:
     void chooseColour(int colour);
     void addSparkle(eng::Vec2 at);
     void takePaper();
+    // The pictures of `node`'s sprites go with the paper, for the next visit.
+    void keepPictures(eng::Node* node);
     // Draws `node` (shown or not) into the picture being drawn, where it lies
     // on the page.
     void drawOntoPaper(eng::Node* node) const;
