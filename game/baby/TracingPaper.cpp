@@ -53,7 +53,6 @@ bool TracingPaper::fits(const Rect& pageBox) const {
 }
 
 void TracingPaper::keep(Texture2D* picture) {
-    if (!picture || std::find(keptPictures.begin(), keptPictures.end(), eng::RefPtr<Texture2D>(picture)) != keptPictures.end())
-        return;
-    keptPictures.emplace_back(picture);
+    auto same = [picture](const RefPtr<Texture2D>& kept) { return kept.get() == picture; };
+    if (picture && std::none_of(keptPictures.begin(), keptPictures.end(), same)) keptPictures.emplace_back(picture);
 }

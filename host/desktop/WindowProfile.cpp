@@ -66,7 +66,8 @@ void WindowProfile::report(std::ostream& out) const {
             into.busy.push_back(frames[k].busy);
             into.cpu.push_back(frames[k + 1].cpu - frames[k].cpu);
         }
-        std::snprintf(line, sizeof line, "profile window opening %s first %.2f ms, worst of %zu frames %.2f ms (busy %.2f ms)\n",
+        std::snprintf(line, sizeof line,
+                      "profile window opening %s first %.2f ms, worst of %zu frames %.2f ms (busy %.2f ms)\n",
                       frames[i].shown.c_str(), opening.period.front() * 1e3, opening.period.size(),
                       *std::max_element(opening.period.begin(), opening.period.end()) * 1e3,
                       *std::max_element(opening.busy.begin(), opening.busy.end()) * 1e3);

@@ -60,8 +60,10 @@ TEST(WindowProfileTest, OpeningsAreTheFirstHalfSecondOfWhatIsShownAndTheRestIsPo
         const char* name;
         const char* line;
     } cases[] = {
-        {"the room's first opening", "profile window opening Room first 10.00 ms, worst of 30 frames 10.00 ms (busy 5.00 ms)"},
-        {"the game's opening", "profile window opening Room/Game first 40.00 ms, worst of 30 frames 40.00 ms (busy 20.00 ms)"},
+        {"the room's first opening",
+         "profile window opening Room first 10.00 ms, worst of 30 frames 10.00 ms (busy 5.00 ms)"},
+        {"the game's opening",
+         "profile window opening Room/Game first 40.00 ms, worst of 30 frames 40.00 ms (busy 20.00 ms)"},
         {"the room again", "profile window opening Room first 20.00 ms, worst of 30 frames 20.00 ms (busy 10.00 ms)"},
         // 10 frames after the first opening and none after the second, whose
         // last frame has no period.
