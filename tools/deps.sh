@@ -13,6 +13,8 @@ CRADLE_PACKAGES=(
   clang libclang-rt-14-dev
   # The Debian package (tools/package.sh) and its checks (tests/tools/package-check.sh).
   dpkg-dev file help2man lintian appstream
+  # The window benchmark's virtual display (bench/tracing_frames.py).
+  xvfb xauth
 )
 
 # The web version (docs/web.md): emscripten, dpkg-dev for Debian's SDL

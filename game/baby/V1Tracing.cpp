@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "engine/actions/Actions.h"
-#include "engine/core/Image.h"
 #include "engine/core/Sprite.h"
-#include "engine/core/Texture2D.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/RenderTexture.h"
@@ -51,26 +49,12 @@ bool V1Tracing::init() {
     CreateAll();
     scheduleTouchRegister(2.0f);
 
-    drawingTexture = RenderTexture::create(1300, 768);
-    drawingTexture->setPosition(650, 384);
-    addChild(drawingTexture, 3);
-
     // Never shown: the stamps copy its picture, blend and size.
     brush = createSprite(this, "brush.png", kParked, -100);
     brush->setBlendFunc(BlendFunc::ERASE);
     brush->setScale(kToolScale[Pen]);
     brush->setOpacity(0);
     brush->runAction(RepeatForever::create(RotateBy::create(0.1f, 360)));
-    // Where a picture is fully see-through its stored colour is whatever
-    // the painting program left (often white); the erasing blend reads the
-    // colour, not the coverage, so such pixels would wipe a black square
-    // around the disc. The stamps use the picture with its colour weighted
-    // by its coverage.
-    Image picture = brush->getTexture()->decode();
-    if (!picture.empty()) {
-        picture.premultiplyAlpha();
-        stampPicture = Texture2D::createWithImage("brush.png", std::move(picture));
-    }
 
     doneButton = createSprite(this, "Done_btn.png", {991.61f, 630.62f}, 15);
     doneButton->setOpacity(0);
@@ -78,11 +62,41 @@ bool V1Tracing::init() {
     selectedTool = Pen;
     colourIndex = 0;
     drawingEnabled = true;
+    takePaper();
+    keepPictures(this);
     reSetDraw();
     GenerateTmpRand();  // tints the page underneath black and shows it
     setScale(0.8f);
     Nudge::addTo(this, [this] { return nextStep(); });
     return true;
+}
+
+void V1Tracing::keepPictures(Node* node) {
+    for (Node* child : node->getChildren()) {
+        if (auto* sprite = dynamic_cast<Sprite*>(child)) paper->keep(sprite->getTexture());
+        keepPictures(child);
+    }
+}
+
+// The paper the stages before drew on (in this visit of the playroom or an
+// earlier one), or a new one for the first; it is cleared below.
+void V1Tracing::takePaper() {
+    // Never freed: kept for the game's life, like the pictures it draws with.
+    static auto* kept = new eng::RefPtr<TracingPaper>();
+    Rect page = pageImage->getBoundingBox();
+    if (!*kept || !(*kept)->fits(page))
+        *kept = TracingPaper::create(page, pageImage->getTexture(), brush->getTexture());
+    paper = *kept;
+    drawingTexture = paper->drawing();
+    // A stage still closing lets its drawing go to the one that opens.
+    drawingTexture->removeFromParent();
+    Vec2 size{static_cast<float>(drawingTexture->getPixelsWide()), static_cast<float>(drawingTexture->getPixelsHigh())};
+    drawingTexture->setPosition(paper->origin() + size * 0.5f);
+    addChild(drawingTexture, 3);
+    // The tinted page of the same picture lies over it from here on: an
+    // opaque page would only be drawn over. It is still what a blank
+    // drawing copies.
+    pageImage->setVisible(!paper->isPageOpaque());
 }
 
 void V1Tracing::CreateAll() {
@@ -260,31 +274,40 @@ void V1Tracing::drawTexture(Touch* touch, Vec2 offset) {
     Vec2 a = convertToNodeSpace(touch->getLocation());
     Vec2 b = convertToNodeSpace(touch->getPreviousLocation());
     float d = a.distance(b);
+    // A move of a unit or less leaves no mark, and the picture is not touched.
+    if (d <= 1) return;
 
+    // One stamp, moved along the segment a unit at a time. It is drawn at
+    // full opacity: the brush itself is invisible, and a stamp at opacity 0
+    // would cut nothing. The brush stays parked, since even at opacity 0
+    // its erasing blend would cut into the screen.
+    Sprite* stamp = Sprite::createWithTexture(paper->stamp() ? paper->stamp() : brush->getTexture());
+    stamp->setBlendFunc(brush->getBlendFunc());
+    stamp->setScale(brush->getScaleX(), brush->getScaleY());
+    Vec2 start = offset + a - paper->origin();
     drawingTexture->begin();
-    if (d > 1) {
-        // One stamp, moved along the segment a unit at a time. It is drawn
-        // at full opacity: the brush itself is invisible, and a stamp at
-        // opacity 0 would cut nothing. The brush stays parked, since even
-        // at opacity 0 its erasing blend would cut into the screen.
-        Sprite* stamp = Sprite::createWithTexture(stampPicture ? stampPicture.get() : brush->getTexture());
-        stamp->setBlendFunc(brush->getBlendFunc());
-        stamp->setScale(brush->getScaleX(), brush->getScaleY());
-        for (int i = 0; i < d; ++i) {
-            stamp->setPosition(offset + a + (b - a) * (static_cast<float>(i) / d));
-            stamp->visit();
-        }
+    for (int i = 0; i < d; ++i) {
+        stamp->setPosition(start + (b - a) * (static_cast<float>(i) / d));
+        stamp->visit();
     }
     drawingTexture->end();
 }
 
+void V1Tracing::drawOntoPaper(Node* node) const {
+    Vec2 at = node->getPosition();
+    bool shown = node->isVisible();
+    node->setPosition(at - paper->origin());
+    node->setVisible(true);
+    node->visit();
+    node->setVisible(shown);
+    node->setPosition(at);
+}
+
 void V1Tracing::GenerateTmpRand() {
-    // Freed with the frame, once its picture is copied back.
-    RenderTexture* flattened = RenderTexture::create(1300, 768);
-    flattened->setPosition(650, 384);
-    flattened->begin();
-    colourPage->visit();
-    drawingTexture->visit();
+    RenderTexture* flattened = paper->spare();
+    flattened->beginWithClear(0, 0, 0, 0);
+    drawOntoPaper(colourPage);
+    drawOntoPaper(drawingTexture);
     flattened->end();
 
     colourPage->setColor(kColours[colourIndex]);
@@ -297,7 +320,7 @@ void V1Tracing::GenerateTmpRand() {
 
 void V1Tracing::reSetDraw() {
     drawingTexture->beginWithClear(0, 0, 0, 0);
-    pageImage->visit();
+    drawOntoPaper(pageImage);
     drawingTexture->end();
 }
 

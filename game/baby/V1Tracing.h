@@ -10,11 +10,12 @@
 // colour. The brush stamps cut transparent holes into the drawing, so the
 // colour shows through along the stroke. Choosing another colour first bakes
 // the picture as it looks (strokes keep their old colour), then re-tints the
-// page underneath.
+// page underneath. The pictures cover the page only (TracingPaper), made by
+// the first stage of the game and reused by every later one.
 #include <array>
 
 #include "engine/core/Ref.h"
-#include "engine/core/Texture2D.h"
+#include "game/baby/TracingPaper.h"
 #include "game/toolkit/ActivityFrame.h"
 #include "game/toolkit/Nudge.h"
 
@@ -56,6 +57,12 @@ private:
     void addSparkle(eng::Vec2 at);
     // The hand tracing the number, then Done once something is drawn.
     std::optional<NudgeStep> nextStep() const;
+    void takePaper();
+    // The pictures of `node`'s sprites go with the paper, for the next visit.
+    void keepPictures(eng::Node* node);
+    // Draws `node` (shown or not) into the picture being drawn, where it lies
+    // on the page.
+    void drawOntoPaper(eng::Node* node) const;
 
     eng::Sprite* background = nullptr;
     eng::Sprite* pageImage = nullptr;
@@ -67,10 +74,10 @@ private:
     std::array<std::array<eng::Sprite*, 6>, 3> colourThumbs{};
     eng::Sprite* numberSprite = nullptr;
     eng::Layer* colourLayer = nullptr;
+    // The paper's drawing, shown on the page.
     eng::RenderTexture* drawingTexture = nullptr;
     eng::Sprite* brush = nullptr;
-    // The brush's picture with its colour weighted by its coverage.
-    eng::RefPtr<eng::Texture2D> stampPicture;
+    eng::RefPtr<TracingPaper> paper;
 
     int selectedTool = Pen;
     // 0 is black, before any colour is chosen.

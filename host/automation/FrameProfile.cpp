@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <ostream>
 
-void FrameProfile::addFrame(double updateSeconds, double drawSeconds, const std::string& scene) {
+#include "engine/core/BuildInfo.h"
+
+void FrameProfile::addFrame(double updateSeconds, double drawSeconds, const std::string& scene,
+                            const std::string& popup) {
     if (visitList.empty()) {
         visitList.push_back({scene});
     } else if (scene != visitList.back().scene) {
@@ -17,24 +20,34 @@ void FrameProfile::addFrame(double updateSeconds, double drawSeconds, const std:
         switchList.push_back({visitList.back().scene, scene, seconds});
         visitList.push_back({scene});
         held = false;
+        lastPopup = popup;
         return;
     }
-    if (held) {
-        Visit& visit = visitList.back();
-        ++visit.frames;
-        if (heldUpdate + heldDraw > visit.busiest()) {
-            visit.busiestUpdate = heldUpdate;
-            visit.busiestDraw = heldDraw;
-            visit.busiestFrame = visit.frames;
-        }
-    }
+    if (held) countHeldFrame();
     held = true;
     heldUpdate = updateSeconds;
     heldDraw = drawSeconds;
+    heldPopup = popup;
+}
+
+void FrameProfile::countHeldFrame() {
+    Visit& visit = visitList.back();
+    ++visit.frames;
+    bool opening = !heldPopup.empty() && heldPopup != lastPopup;
+    lastPopup = heldPopup;
+    if (opening) {
+        openingList.push_back({visitList.size() - 1, heldPopup, heldUpdate + heldDraw, visit.frames});
+    } else if (heldUpdate + heldDraw > visit.busiest()) {
+        visit.busiestUpdate = heldUpdate;
+        visit.busiestDraw = heldDraw;
+        visit.busiestFrame = visit.frames;
+    }
 }
 
 void FrameProfile::report(std::ostream& out) const {
     char line[300];
+    out << "profile build " << eng::buildType() << '\n';
+    if (!eng::isTimingBuild()) out << "profile: warning: not a Release build; these times say little of the game's\n";
     size_t next = 0;
     for (size_t i = 0; i < visitList.size(); ++i) {
         const Visit& v = visitList[i];
@@ -43,6 +56,12 @@ void FrameProfile::report(std::ostream& out) const {
                       v.scene.empty() ? "none" : v.scene.c_str(), v.frames, v.busiest() * 1e6,
                       v.busiestUpdate * 1e6, v.busiestDraw * 1e6, v.busiestFrame);
         out << line;
+        for (const Opening& o : openingList) {
+            if (o.visit != i) continue;
+            std::snprintf(line, sizeof line, "profile opening %s %s %.2f ms at frame %lld\n",
+                          v.scene.empty() ? "none" : v.scene.c_str(), o.popup.c_str(), o.seconds * 1e3, o.frame);
+            out << line;
+        }
         if (next < switchList.size() && i + 1 < visitList.size()) {
             const Switch& s = switchList[next++];
             std::snprintf(line, sizeof line, "profile switch %s -> %s %.2f ms\n", s.from.empty() ? "none" : s.from.c_str(),

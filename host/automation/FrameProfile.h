@@ -10,14 +10,18 @@
 // builds the new one (the loading screen's last frame, a level map tap's
 // callback) and the one in which the new scene takes over and the old one
 // goes. Those two frames count as the switch, not as either scene's frames.
+// An opening is the frame in which a popup (a game layer above the scene's
+// own, such as a mini-game) comes in: it is listed on its own, not as the
+// scene's busiest frame.
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 class FrameProfile {
 public:
-    // One frame: its update and draw-batch CPU times, and the scene running after it.
-    void addFrame(double updateSeconds, double drawSeconds, const std::string& scene);
+    // One frame: its update and draw-batch CPU times, the scene running
+    // after it and the popup on top of that scene (empty for none).
+    void addFrame(double updateSeconds, double drawSeconds, const std::string& scene, const std::string& popup = {});
     void report(std::ostream& out) const;
 
     struct Visit {
@@ -31,15 +35,27 @@ public:
         std::string from, to;
         double seconds = 0;
     };
+    struct Opening {
+        size_t visit = 0;  // index in visits()
+        std::string popup;
+        double seconds = 0;
+        long long frame = 0;  // counted from the visit's first frame
+    };
     const std::vector<Visit>& visits() const { return visitList; }
     const std::vector<Switch>& switches() const { return switchList; }
+    const std::vector<Opening>& openings() const { return openingList; }
 
 private:
     std::vector<Visit> visitList;
     std::vector<Switch> switchList;
+    std::vector<Opening> openingList;
     // The last frame, held back until the next one shows whether it built a new scene.
     bool held = false;
     double heldUpdate = 0, heldDraw = 0;
+    std::string heldPopup;
+    void countHeldFrame();
+    // The popup on top in the last frame counted.
+    std::string lastPopup;
 };
 
 // The CPU time this thread has used, in seconds: what a frame costs, without

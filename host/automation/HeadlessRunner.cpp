@@ -464,7 +464,8 @@ void HeadlessRunner::profileFrames(long long count) {
         director->drawScene(profileBatches);
         double drawn = threadCpuSeconds();
         ++framesPlayed;
-        profile.addFrame(updated - start, drawn - updated, scene_queries::sceneLayerName(runningScene()));
+        profile.addFrame(updated - start, drawn - updated, scene_queries::sceneLayerName(runningScene()),
+                         scene_queries::topPopup(runningScene()));
     }
 }
 

@@ -157,7 +157,6 @@ std::string checkCombination(const LaunchOptions& o) {
     if (!o.headless && !o.scriptFile.empty()) return "--script works only with --headless";
     if (!o.headless && o.ack) return "--ack works only with --headless";
     if (!o.headless && o.timing) return "--timing works only with --headless";
-    if (!o.headless && o.profile) return "--profile works only with --headless";
     if (o.headless && o.log) return "--log works only in the window (headless runs keep the log for the log query)";
     if (o.headless && !o.windowTestFile.empty()) return "--window-test works only without --headless";
     if (o.headless && o.adStandIns)
@@ -207,7 +206,7 @@ std::vector<std::string> carriedArguments(const LaunchOptions::Carried& c) {
 std::string usageText(const std::string& program) {
     return "Usage:\n"
            "  " + program + " [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N] [--log]\n"
-           "         [--record FILE] [--ad-stand-ins]\n"
+           "         [--record FILE] [--ad-stand-ins] [--profile]\n"
            "      plays the game in a window (the mouse is the finger; Esc or Backspace is the back key,\n"
            "      F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot)\n"
            "  " + program + " --headless [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N]\n"
@@ -226,8 +225,9 @@ std::string usageText(const std::string& program) {
            "  --trace        with --monkey: print each event as it is played\n"
            "  --follow-hints with --monkey and --level: only do what the hints show, and stop once\n"
            "                 the level's Next has been tapped (docs/monkey.md)\n"
-           "  --profile      print on stderr each scene's busiest frame (update plus draw batches), each\n"
-           "                 scene switch's time and the peak memory (headless only; draws into a null renderer)\n"
+           "  --profile      headless: print on stderr each scene's busiest frame (update plus draw batches),\n"
+           "                 each popup's opening, each scene switch's time and the peak memory (draws into a\n"
+           "                 null renderer); window: each frame's wall time by what was on screen\n"
            "  --size WxH     headless: frame size in pixels (default 1920x1080);\n"
            "                 window: the window's first size (default 1365x768)\n"
            "  --seed N       seed of the shared random generator (default: 1 headless, a new one each\n"

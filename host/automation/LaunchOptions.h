@@ -30,7 +30,7 @@ struct LaunchOptions {
     bool ack = false;
     // Prints how fast the script ran compared with real time.
     bool timing = false;
-    bool profile = false;  // --profile: per-scene frame times and peak memory (headless)
+    bool profile = false;  // --profile: frame times by scene (and peak memory headless)
     // Headless: plays this many seeded random events instead of a script
     // (docs/monkey.md); 0: no monkey.
     long long monkeyEvents = 0;

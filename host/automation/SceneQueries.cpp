@@ -100,6 +100,11 @@ std::vector<std::pair<std::string, int>> popups(const Scene* scene) {
     return out;
 }
 
+std::string topPopup(const Scene* scene) {
+    std::vector<std::pair<std::string, int>> all = popups(scene);
+    return all.empty() ? std::string() : all.back().first;
+}
+
 std::vector<HintMark> shownHints(const Scene* scene) {
     std::vector<HintMark> marks;
     if (!scene) return marks;

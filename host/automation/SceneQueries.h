@@ -33,6 +33,8 @@ std::vector<FoundNode> findImage(const eng::Scene* scene, const std::string& ima
 // NAME and TAG of every game layer below the scene's own layer, in tree
 // order, leaving out the level-complete panel and hint layers.
 std::vector<std::pair<std::string, int>> popups(const eng::Scene* scene);
+// The NAME of the last of them (the one drawn on top), or empty.
+std::string topPopup(const eng::Scene* scene);
 
 struct HintMark {
     bool isHand = false;  // otherwise an arrow

@@ -24,6 +24,8 @@
 #include "host/automation/GameStart.h"
 #include "host/desktop/OverlayPainter.h"
 #include "host/desktop/Recorder.h"
+#include "host/automation/SceneQueries.h"
+#include "host/desktop/WindowProfile.h"
 #include "host/desktop/WindowTest.h"
 
 using eng::Director;
@@ -93,10 +95,12 @@ int WindowHost::run() {
         // however loaded the machine is.
         host.setEventHook([](const std::string&) {});
     }
+    if (options.profile) profile = std::make_unique<WindowProfile>();
     if (!prepareFolders() || !openWindow()) return 2;
     startSound();
     startGame();
     playUntilClosed();
+    if (profile) profile->report(err);
     int failures = test ? test->failures() : 0;
     shutDown();
     return failures > 0 ? 1 : 0;
@@ -223,6 +227,7 @@ void WindowHost::playUntilClosed() {
     Uint64 lastFrame = SDL_GetPerformanceCounter();
     while (running) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
+        double frameCpu = profile ? processCpuSeconds() : 0;
         double dt = std::min(kLongestFrame, static_cast<double>(frameStart - lastFrame) /
                                                 static_cast<double>(SDL_GetPerformanceFrequency()));
         lastFrame = frameStart;
@@ -243,12 +248,22 @@ void WindowHost::playUntilClosed() {
         passOnLogAndHostCalls();
         bool shown = !test || test->drawsThisFrame() || !screenshotRequest.empty();
         if (director->isAnimating() && !inBackground && shown) drawFrame();
+        if (profile) profileFrame(frameStart, frameCpu);
 
         // Vsync paces the loop on a real display; elsewhere (the offscreen
         // driver, a compositor that ignores it) this keeps to the frame interval.
         double idle = director->getAnimationInterval() - secondsSince(frameStart);
         if (idle > 0.001 && !fixedClock) SDL_Delay(static_cast<Uint32>(idle * 1000));
     }
+}
+
+void WindowHost::profileFrame(Uint64 frameStart, double frameCpu) {
+    double busy = secondsSince(frameStart);
+    const eng::Scene* scene = Director::getInstance()->getRunningScene();
+    std::string shown = scene_queries::sceneLayerName(scene);
+    if (std::string popup = scene_queries::topPopup(scene); !popup.empty()) shown += "/" + popup;
+    profile->addFrame(static_cast<double>(frameStart) / static_cast<double>(SDL_GetPerformanceFrequency()), frameCpu,
+                      busy, shown.empty() ? "none" : shown);
 }
 
 void WindowHost::runGameFrame(double dt) {

@@ -25,6 +25,7 @@
 union SDL_Event;
 class OverlayPainter;
 class Recorder;
+class WindowProfile;
 class WindowTest;
 
 // F11, or Enter with either Alt key held: the fullscreen toggle.
@@ -68,6 +69,9 @@ private:
     void toGame(const SDL_Event& e);
     // One pass of the game's main loop, counted by the recording.
     void runGameFrame(double dt);
+    // With --profile: the frame that started at `frameStart` (SDL's counter;
+    // `frameCpu` the process's CPU time then) is done.
+    void profileFrame(uint64_t frameStart, double frameCpu);
 
     std::optional<std::pair<int, int>> adCloseInWindow() const;
     void drawFrame();
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<OverlayPainter> painter;
     std::unique_ptr<WindowTest> test;
     std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<WindowProfile> profile;
     float pixelRatioX = 1, pixelRatioY = 1;
     bool gameRunning = false;
     bool running = false;

@@ -1,5 +1,7 @@
 // The desktop game: the window host, or the headless runner that plays an
 // automation script (docs/automation.md).
+#include <malloc.h>
+
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -12,6 +14,16 @@
 #include "host/desktop/WindowHost.h"
 
 namespace {
+
+// glibc raises its mmap threshold each time a large block is freed, up to
+// 32 MB, so the decoded pictures of a level left behind stay in the heap
+// and the peak climbs round after round. A fixed threshold keeps every
+// block of 128 KiB or more in its own mapping, given back when freed.
+void giveFreedPicturesBack() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 // The folder of the running binary, where its placeholder asset pack lives.
 std::string binaryFolder(const char* argv0) {
@@ -38,6 +50,7 @@ int main(int argc, char** argv) {
     // names, stored values): never a terminal escape.
     PrintableBuffer printableErrors(std::cerr.rdbuf());
     std::ostream errors(&printableErrors);
+    giveFreedPicturesBack();
     std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "cradle";
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     ParsedOptions parsed = parseLaunchOptions(arguments);

@@ -382,6 +382,7 @@ EOF
     expect_err "profile switch MainScreen -> LevelScreen "
     expect_err "profile scene LevelScreen frames "
     expect_err "profile memory peak "
+    expect_err "profile build "
 }
 
 "case_${case_name//-/_}"

@@ -14,8 +14,10 @@
 #include "engine/core/Image.h"
 #include "engine/core/Ref.h"
 #include "engine/render/null/NullRenderer.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/RenderTexture.h"
+#include "game/baby/BabyPlaying.h"
 #include "game/baby/V1Tracing.h"
 #include "game/toolkit/ActivityFrame.h"
 #include "tests/game/GameSceneTest.h"
@@ -25,7 +27,7 @@ using namespace eng;
 namespace {
 
 // Points on the blank page (640 x 480 around (673, 440)), in the tracing's
-// own coordinates, which are also the drawing texture's.
+// own coordinates.
 constexpr Vec2 kLeft{400, 300}, kRight{820, 300};
 constexpr Vec2 kHigh{400, 560}, kHighRight{820, 560};
 constexpr Vec2 kMiddle{400, 430}, kMiddleRight{820, 430};
@@ -112,9 +114,11 @@ protected:
         EXPECT_TRUE(rt->readPixels(image.rgba));
         return image;
     }
-    // The drawing texture's pixel under a point of the tracing.
-    static Color4B at(const Image& drawing, Vec2 p) {
-        return drawing.at(static_cast<int>(p.x), drawing.height - 1 - static_cast<int>(p.y));
+    // Where the drawing texture's bottom-left pixel lies in the tracing (it
+    // covers the page only).
+    Vec2 drawingOrigin() const {
+        RenderTexture* rt = drawing();
+        return rt->getPosition() - Vec2{rt->getPixelsWide() * 0.5f, rt->getPixelsHigh() * 0.5f};
     }
     // What the screen shows at a point of the tracing.
     Color4B shownAt(Vec2 p) {
@@ -154,9 +158,10 @@ TEST_F(V1TracingTest, StrokeCutsThePageUnderItAndNowhereElse) {
         Image after = pixelsOf(drawing());
         ASSERT_EQ(before.rgba.size(), after.rgba.size());
         int cutTooLittle = 0, changedElsewhere = 0;
+        Vec2 origin = drawingOrigin();
         for (int row = 0; row < after.height; ++row) {
             for (int x = 0; x < after.width; ++x) {
-                Vec2 p{x + 0.5f, after.height - 0.5f - row};
+                Vec2 p = origin + Vec2{x + 0.5f, after.height - 0.5f - row};
                 float d = c.radius > 0 ? distanceToSegment(p, c.from, c.to) : 1e9f;
                 Color4B was = before.at(x, row), now = after.at(x, row);
                 if (d < c.radius - 2 && was.a == 255 && now.a > 10) ++cutTooLittle;
@@ -191,32 +196,37 @@ TEST_F(V1TracingTest, StrokesShowInTheColourChosenBeforeThemAndKeepIt) {
     EXPECT_TRUE(near(shownAt({x, 300}), kPage));
 }
 
-// A bake makes one picture to flatten the drawing into; the null renderer
-// counts them.
+// A bake flattens the drawing into the spare picture and takes it back,
+// clearing each first; the null renderer counts the clears.
 TEST_F(V1TracingTest, OnlyANewColourOrClearBakes) {
     Director::getInstance()->end();
     NullRenderer counter;
     Renderer::useForRenderTextures(&counter);
     SetUp();
+    constexpr size_t kBake = 2;
     struct Step {
         const char* name;
         std::function<void()> act;
-        size_t bakes;
+        size_t clears;
     } steps[] = {
         {"a stroke", [&] { stroke(kLeft, kRight); }, 0},
-        {"colour 2", [&] { chooseColour(1, 2); }, 1},
+        {"colour 2", [&] { chooseColour(1, 2); }, kBake},
         {"colour 2 again", [&] { chooseColour(1, 2); }, 0},
         {"the brush", [&] { chooseTool(2); }, 0},
         {"colour 2 of the brush", [&] { chooseColour(2, 2); }, 0},
-        {"colour 4", [&] { chooseColour(2, 4); }, 1},
-        {"clear", [&] { tapInTracing(panelItem(3)->getPosition()); wait(0.6f); }, 1},
+        {"colour 4", [&] { chooseColour(2, 4); }, kBake},
+        // The blank page, then a bake.
+        {"clear", [&] { tapInTracing(panelItem(3)->getPosition()); wait(0.6f); }, 1 + kBake},
     };
+    size_t made = counter.getCounts().targetsMade;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
-        size_t before = counter.getCounts().targetsMade;
+        size_t before = counter.getCounts().clears;
         s.act();
-        EXPECT_EQ(counter.getCounts().targetsMade - before, s.bakes);
+        EXPECT_EQ(counter.getCounts().clears - before, s.clears);
     }
+    // Every bake reuses the pictures made at the start.
+    EXPECT_EQ(counter.getCounts().targetsMade, made);
     Director::getInstance()->end();
     Renderer::useForRenderTextures(nullptr);
 }
@@ -311,6 +321,38 @@ TEST_F(V1TracingTest, SparklesOnlyOnThePageAtMostEveryFifthOfASecondAndNotAfterB
                                 [&](Node* n) { return std::find(before.begin(), before.end(), n) == before.end(); }),
                   c.sparkles);
     }
+}
+
+// The playroom's three stages of the tracing draw on the pictures the first
+// tracing made, and each stage starts on the blank page.
+TEST_F(V1TracingTest, StagesInThePlayroomShareOnePaperAndEachStartsBlank) {
+    RenderTexture* first = drawing();
+    KeyValueStore& store = KeyValueStore::instance();
+    store.setBoolForKey("WatchAdLevel3", true);
+    start(BabyPlaying::createScene());
+    wait(2.1f);
+    auto stage = [] { return running()->getChildren().at(0)->getChildByTag(100); };
+    tap(running()->getChildren().at(0)->convertToWorldSpace({1153, 265}));
+    wait(1.5f + 0.5f + 2.1f);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("stage " + std::to_string(n));
+        tracing = dynamic_cast<V1Tracing*>(stage());
+        ASSERT_NE(tracing, nullptr);
+        EXPECT_EQ(drawing(), first);
+        Vec2 mark = kMiddle + Vec2{50, 0} - drawingOrigin();
+        auto alphaAtMark = [&] {
+            Image picture = pixelsOf(drawing());
+            return picture.at(static_cast<int>(mark.x), picture.height - 1 - static_cast<int>(mark.y)).a;
+        };
+        EXPECT_EQ(alphaAtMark(), 255) << "the last stage's strokes are still on the page";
+        stroke(kMiddle, kMiddleRight);
+        EXPECT_EQ(alphaAtMark(), 0);
+        Rect done = doneButton()->getBoundingBox();
+        tapInTracing({done.getMidX(), done.getMidY()});
+        wait(0.5f + 1.5f + 0.5f + 2.1f);
+    }
+    EXPECT_EQ(babyPlayingItem, 1);  // the area is won
+    store.clear();
 }
 
 // Every stroke draws stamps and every new colour a flattened copy; none of

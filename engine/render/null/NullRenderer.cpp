@@ -42,6 +42,7 @@ void NullRenderer::endTarget() {
 
 void NullRenderer::clear(const Color4F& c) {
     if (targets.empty()) return;
+    ++counts.clears;
     auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     targets.back().target->pixels().fill({byte(c.r), byte(c.g), byte(c.b), byte(c.a)});
 }

@@ -32,6 +32,7 @@ public:
         size_t vertices = 0;
         size_t indices = 0;
         size_t targetsMade = 0;  // createTarget() calls that gave a target
+        size_t clears = 0;       // clear() calls on a target
     };
 
     // Keep every vertex (world units) in getVertices(); off by default.

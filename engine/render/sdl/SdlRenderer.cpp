@@ -61,8 +61,8 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::drawQuad(Texture2D* texture, const Vertex (&corners)[4], BlendFunc blend) {
     if (clippedAway()) return;
-    SDL_Texture* t = textureFor(texture);
-    if (!t) return;
+    SDL_Texture* t = texture ? textureFor(texture) : nullptr;
+    if (texture && !t) return;
     setBatch(t, blendModeFor(blend));
     int base = static_cast<int>(vertices.size());
     for (const Vertex& v : corners) appendVertex(v);
@@ -77,8 +77,8 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* verts, size_t 
     bool indexed = idx && indexCount > 0;
     // A bad index would shift every later triangle: drop the whole mesh.
     if (indexed && std::any_of(idx, idx + indexCount, [&](uint16_t i) { return i >= vertexCount; })) return;
-    SDL_Texture* t = textureFor(texture);
-    if (!t) return;
+    SDL_Texture* t = texture ? textureFor(texture) : nullptr;
+    if (texture && !t) return;
     setBatch(t, blendModeFor(blend));
     int base = static_cast<int>(vertices.size());
     for (size_t i = 0; i < vertexCount; ++i) appendVertex(verts[i]);
@@ -106,7 +106,14 @@ void SdlRenderer::setBatch(SDL_Texture* texture, SDL_BlendMode blend) {
 
 void SdlRenderer::sendBatch() {
     if (!indices.empty()) {
-        SDL_SetTextureBlendMode(batchTexture, batchBlend);
+        // Geometry without a texture (colour layers) goes out untextured:
+        // the same colours, and far cheaper to fill than sampling a white
+        // texture for every pixel.
+        if (batchTexture) {
+            SDL_SetTextureBlendMode(batchTexture, batchBlend);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer, batchBlend);
+        }
         SDL_RenderGeometry(renderer, batchTexture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                            static_cast<int>(indices.size()));
         ++stats.geometryCalls;

@@ -7,7 +7,8 @@
 // World units map to the pixels of the current target: the window (the
 // director's pixels per unit, y up from the bottom-left of the frame) or a
 // texture target (one pixel per unit, upright, so its image reads like a
-// picture drawn in world space). Textures are uploaded on first use.
+// picture drawn in world space). Textures are uploaded on first use;
+// geometry without one (colour layers) is drawn untextured.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -7,11 +7,11 @@ game as a child plays it: the title screen's Play, the level map, level 1's
 picture, every level to its pulsing Next, each loading screen with its
 interstitial, and after level 9 back to level 1.
 
-    whole_game.py script --size WxH --cradle BINARY [--rounds N] [-o FILE]   the headless script
-    whole_game.py play --size WxH --cradle BINARY                  writes it and plays it (the e2e test)
-    whole_game.py window --size WxH --cradle BINARY [-o FILE]      the same run as a window test
-    whole_game.py play-window --size WxH --cradle BINARY [-o DIR]  plays that in a window, screenshots in DIR
-    whole_game.py options --size WxH                               the options the headless run needs
+    whole_game_script.py script --size WxH --cradle BINARY [--rounds N] [-o FILE]   the headless script
+    whole_game_script.py play --size WxH --cradle BINARY                  writes it and plays it (the e2e test)
+    whole_game_script.py window --size WxH --cradle BINARY [-o FILE]      the same run as a window test
+    whole_game_script.py play-window --size WxH --cradle BINARY [-o DIR]  plays that in a window, screenshots in DIR
+    whole_game_script.py options --size WxH                               the options the headless run needs
 
 The game binary tells the tool where the shared random generator stands at
 the start of each level script's own run (docs/automation.md, "The
@@ -86,7 +86,7 @@ REWARDED_VIDEO_FRAMES = 310
 def parse_size(text):
     m = re.fullmatch(r"(\d+)x(\d+)", text)
     if not m:
-        raise SystemExit(f"whole_game.py: --size wants WxH, not {text!r}")
+        raise SystemExit(f"whole_game_script.py: --size wants WxH, not {text!r}")
     return int(m.group(1)), int(m.group(2))
 
 
@@ -138,7 +138,7 @@ def level_script(level, size):
     plain = os.path.join(E2E, f"level{level}-play.script")
     if os.path.exists(plain) and (option_value(script_options(plain), "--size") or "1920x1080") == size:
         return plain
-    raise SystemExit(f"whole_game.py: no play script of level {level} for {size} "
+    raise SystemExit(f"whole_game_script.py: no play script of level {level} for {size} "
                      f"(tests/e2e/level{level}-play-{size}.script)")
 
 
@@ -148,10 +148,10 @@ def level_body(level, path):
         lines = [line.rstrip("\n") for line in f]
     loading = next((i for i, line in enumerate(lines) if line.strip() == "expect scene Loading_Screen"), None)
     if loading is None:
-        raise SystemExit(f"whole_game.py: {path} never reaches the loading screen")
+        raise SystemExit(f"whole_game_script.py: {path} never reaches the loading screen")
     tap = max((i for i in range(loading) if lines[i].split()[:1] == ["tap"]), default=None)
     if tap is None:
-        raise SystemExit(f"whole_game.py: {path} has no tap on Next before the loading screen")
+        raise SystemExit(f"whole_game_script.py: {path} has no tap on Next before the loading screen")
     body = [line for line in lines[:tap] if not line.startswith("# options:")]
     return body, lines[tap]
 
@@ -164,12 +164,12 @@ def start_state(cradle, path):
     run (its options: the level, the size, the seed)."""
     if path not in _states:
         if not cradle:
-            raise SystemExit("whole_game.py: the generator states need the game: --cradle BINARY")
+            raise SystemExit("whole_game_script.py: the generator states need the game: --cradle BINARY")
         done = subprocess.run([cradle, "--headless", *script_options(path), "--script", "-"], input="random\n",
                               capture_output=True, text=True)
         words = done.stdout.split()
         if done.returncode != 0 or len(words) != 2 or words[0] != "random":
-            raise SystemExit(f"whole_game.py: cannot learn the generator's state for {path}: {done.stderr}")
+            raise SystemExit(f"whole_game_script.py: cannot learn the generator's state for {path}: {done.stderr}")
         _states[path] = words[1]
     return _states[path]
 
@@ -204,7 +204,7 @@ def state_after(cradle, path, count):
                           input="\n".join(lines + ["echo state", "random"]) + "\n", capture_output=True, text=True)
     words = done.stdout.split()
     if len(words) < 2 or words[-2] != "random":
-        raise SystemExit(f"whole_game.py: cannot learn the generator's state in {path}: {done.stderr}")
+        raise SystemExit(f"whole_game_script.py: cannot learn the generator's state in {path}: {done.stderr}")
     return words[-1]
 
 
@@ -222,7 +222,7 @@ def unlocked_playroom(body, path, cradle):
     for r in rewards:
         taps = [k for k in range(i, r) if body[k].split()[:1] == ["tap"]]
         if len(taps) < 2:
-            raise SystemExit(f"whole_game.py: {path}: no area tap and watch tap before the reward at line {r}")
+            raise SystemExit(f"whole_game_script.py: {path}: no area tap and watch tap before the reward at line {r}")
         area, end = taps[-2], next(k for k in range(r + 1, len(body)) if body[k].split()[:1] == ["wait"])
         out += [line for line in body[i:area] if line.strip() != "expect find VideoPopupLock.png"]
         before = sum(frames_of(line) for line in body[area:r])
@@ -278,7 +278,7 @@ class Run:
 
     def build(self):
         w, _, adjust = visible_area(self.width, self.height)
-        self.add(f"# The whole game on a {self.size} frame, made by tools/whole_game.py from the level",
+        self.add(f"# The whole game on a {self.size} frame, made by tools/whole_game_script.py from the level",
                  "# play scripts: do not edit, run the tool.",
                  "expect scene MainScreen")
         self.store("store at start", STORE_AT_START)
@@ -413,7 +413,7 @@ def headless_states(run):
                           input="\n".join(lines) + "\n", capture_output=True, text=True)
     states = [line.split()[1] for line in done.stdout.splitlines() if line.startswith("random ")]
     if done.returncode != 0 or len(states) != wanted:
-        raise SystemExit(f"whole_game.py: the headless run fails, so the window run cannot follow it: {done.stderr}")
+        raise SystemExit(f"whole_game_script.py: the headless run fails, so the window run cannot follow it: {done.stderr}")
     return states
 
 
@@ -425,7 +425,7 @@ class WindowScript:
     def __init__(self, run):
         self.run = run
         self.visible_w, self.visible_h, _ = visible_area(run.width, run.height)
-        self.out = ["# The whole game in a window, made by tools/whole_game.py: do not edit.",
+        self.out = ["# The whole game in a window, made by tools/whole_game_script.py: do not edit.",
                     f"clock fixed {DRAW_EVERY}"]
         self.shots = []
         # Frames a window command took that the headless run spends later.
@@ -520,7 +520,7 @@ class WindowScript:
             self.out.append("close-ad")
             self.owed += 2
         elif verb in ("pause", "resume", "restart"):
-            raise SystemExit(f"whole_game.py: the window run has no {verb}")
+            raise SystemExit(f"whole_game_script.py: the window run has no {verb}")
         # Queries, echo and the other checks belong to the headless run.
 
 
