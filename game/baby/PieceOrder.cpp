@@ -22,8 +22,12 @@ std::optional<NudgeStep> nextPieceStep(std::span<eng::Sprite* const> thumbs, std
         NudgeStep step;
         step.thing = thumb;
         step.tap = thumb->getPosition();
-        step.arrow = places[size_t(piece)];
+        step.arrow = arrowOverPlace(places[size_t(piece)]);
         return step;
     }
     return std::nullopt;
 }
+
+// The arrow (80 tall) reaches 40 + 15 below its middle at the bottom of its
+// bounce.
+eng::Vec2 arrowOverPlace(eng::Vec2 place) { return place + eng::Vec2{0, 27.5f}; }

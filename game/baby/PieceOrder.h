@@ -22,3 +22,8 @@ std::vector<int> shuffledPieceOrder(int count);
 // place; a thumb tagged `placedTag` lies in place.
 std::optional<NudgeStep> nextPieceStep(std::span<eng::Sprite* const> thumbs, std::span<const eng::Vec2> places,
                                        const std::vector<int>& order, int inHand, int placedTag);
+
+// Where the arrow rests over a piece's place: half its reach above it, so
+// that a piece put with its centre anywhere from the arrow's middle down to
+// where its tip reaches, give or take 20, still covers the place.
+eng::Vec2 arrowOverPlace(eng::Vec2 place);

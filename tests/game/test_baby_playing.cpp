@@ -265,6 +265,8 @@ class PanelGameTest : public BabyPlayingTest, public ::testing::WithParamInterfa
 protected:
     void SetUp() override {
         BabyPlayingTest::SetUp();
+        // The same shuffle of pieces whichever tests ran before.
+        Random::shared().seed(1);
         unlock(game().area);
         visit();
         openArea(game().area);
@@ -296,6 +298,20 @@ protected:
         drag(onScreen(game().slots[slot]), onScreen(point - Vec2{0, 100}));
     }
 };
+
+TEST_P(PanelGameTest, APiecePutOnTheNudgesArrowTakesItsPlace) {
+    // From the arrow's middle down to where its tip reaches, and 20 around.
+    const Vec2 points[] = {{0, 0}, {0, -27.5f}, {0, -55}, {20, 0}, {-20, 0}, {0, 20}, {20, -55}, {-20, -55}, {0, -75}};
+    for (Vec2 shift : points) {
+        int i = offered()[0];
+        Vec2 centre = arrowOverPlace(game().targets[i]) + shift;
+        dragFromSlot(0, centre);
+        EXPECT_EQ(thumb(i)->getTag(), 1) << "the piece's centre " << shift.x << ", " << shift.y << " from the arrow";
+        // The next point on a fresh panel.
+        TearDown();
+        SetUp();
+    }
+}
 
 TEST_P(PanelGameTest, APieceDroppedOffItsPlaceGoesBackToItsSlot) {
     std::vector<int> before = offered();
