@@ -33,6 +33,12 @@ tests/tools/package-check.sh build-package/cradle_*.deb
 
 # No display is needed: drawing runs on Mesa's software OpenGL offscreen.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# AddressSanitizer's record of dynamic thread-local storage goes stale once
+# Mesa's driver has been loaded and the drawing device closed; LeakSanitizer
+# then crashes at exit walking it, in whichever test process the memory
+# layout (even the length of its path) puts it. Without the record the leak
+# check still scans every thread's stack and static storage.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
 if ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600; then
   exit 0
 fi
