@@ -121,20 +121,6 @@ bool encodePng(SDL_Surface* surface, std::string& bytes) {
     return ok && !bytes.empty();
 }
 
-std::string systemProblem(const char* doing, const std::string& path) {
-    return std::string(doing) + " " + path + ": " + std::strerror(errno);
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    for (size_t done = 0; done < bytes.size();) {
-        ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        done += static_cast<size_t>(count);
-    }
-    return true;
-}
-
 // Writes a file of its own beside `path`, syncs it and renames it over
 // `path`, so that a reader or a crash sees the old picture or the new one.
 // Only a regular file is ever replaced: never a folder, a pipe, a device,
@@ -147,14 +133,14 @@ std::string replaceFile(const std::string& path, const std::string& bytes) {
     std::string temporary = path + ".XXXXXX";
     int fd = ::mkstemp(temporary.data());
     if (fd < 0) return systemProblem("cannot create a file beside", path);
-    std::string problem;
-    if (::fchmod(fd, 0644) != 0 || !writeAll(fd, bytes)) problem = systemProblem("cannot write", path);
-    else if (::fsync(fd) != 0) problem = systemProblem("cannot sync", path);
-    if (::close(fd) != 0 && problem.empty()) problem = systemProblem("cannot close", path);
-    if (problem.empty() && ::rename(temporary.c_str(), path.c_str()) != 0)
-        problem = systemProblem("cannot rename over", path);
-    if (!problem.empty()) ::unlink(temporary.c_str());
-    return problem;
+    // mkstemp makes it for its owner only; a picture is for anyone to see.
+    if (::fchmod(fd, 0644) != 0) {
+        std::string problem = systemProblem("cannot write", path);
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return problem;
+    }
+    return writeThenRename(fd, temporary, path, bytes);
 }
 
 // The PNG of the image written to `path`; the problem, empty when written.

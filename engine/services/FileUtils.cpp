@@ -1,5 +1,11 @@
 #include "engine/services/FileUtils.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +17,16 @@
 namespace eng {
 namespace {
 namespace fs = std::filesystem;
+
+bool writeAll(int fd, const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        done += static_cast<size_t>(count);
+    }
+    return true;
+}
 
 bool isRegularFile(const std::string& path) {
     std::error_code error;
@@ -108,6 +124,21 @@ void FileUtils::setWritablePath(const std::string& folder) {
 
 std::string FileUtils::getWritablePath() const {
     return writableFolder.empty() ? "./" : writableFolder;
+}
+
+std::string systemProblem(const std::string& what, const std::string& file) {
+    return what + " " + file + ": " + std::strerror(errno);
+}
+
+std::string writeThenRename(int fd, const std::string& temporary, const std::string& path, const std::string& bytes) {
+    std::string problem;
+    if (!writeAll(fd, bytes)) problem = systemProblem("cannot write", temporary);
+    else if (::fsync(fd) != 0) problem = systemProblem("cannot sync", temporary);
+    if (::close(fd) != 0 && problem.empty()) problem = systemProblem("cannot close", temporary);
+    if (problem.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
+        problem = systemProblem("cannot rename over", path);
+    if (!problem.empty()) ::unlink(temporary.c_str());
+    return problem;
 }
 
 }  // namespace eng

@@ -9,6 +9,15 @@
 
 namespace eng {
 
+// `what` FILE: the system's reason, for messages about a file.
+std::string systemProblem(const std::string& what, const std::string& file);
+
+// Writes `bytes` into `fd`, the new file `temporary` beside `path`, syncs and
+// closes it, then renames it over `path`: a reader or a crash sees the old
+// file or the new one. On failure `temporary` is removed. Returns the
+// problem, empty when written.
+std::string writeThenRename(int fd, const std::string& temporary, const std::string& path, const std::string& bytes);
+
 class FileUtils {
 public:
     static FileUtils& instance();

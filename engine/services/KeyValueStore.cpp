@@ -11,14 +11,11 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 
 namespace eng {
 namespace {
-
-std::string systemError(const std::string& what, const std::string& file) {
-    return what + " " + file + ": " + std::strerror(errno);
-}
 
 // notAFile: a folder, a pipe or a device sits where the store should be.
 enum class ReadResult { ok, missing, failed, notAFile };
@@ -72,17 +69,6 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        done += static_cast<size_t>(count);
-    }
-    return true;
-}
-
 // A new file of our own at `temporary`, never one reached through a link nor
 // one already there. Whatever stands at that name is a leftover of a save
 // cut short (or planted): the folder is locked, so no game is writing it,
@@ -99,16 +85,8 @@ int createTemporary(const std::string& temporary) {
 std::string writeAndRename(const std::string& path, const std::string& bytes) {
     const std::string temporary = path + ".tmp";
     int fd = createTemporary(temporary);
-    if (fd < 0) return systemError("cannot create", temporary);
-    std::string problem;
-    if (!writeAll(fd, bytes)) problem = systemError("cannot write", temporary);
-    else if (::fsync(fd) != 0) problem = systemError("cannot sync", temporary);
-    if (::close(fd) != 0 && problem.empty()) problem = systemError("cannot close", temporary);
-    if (problem.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        problem = systemError("cannot rename over", path);
-    }
-    if (!problem.empty()) ::unlink(temporary.c_str());
-    return problem;
+    if (fd < 0) return systemProblem("cannot create", temporary);
+    return writeThenRename(fd, temporary, path, bytes);
 }
 
 // The file a save replaces: the store itself, or, when the store is a
@@ -140,7 +118,7 @@ std::string saveChanges(const std::string& path, const StoreValues& before, cons
     if (file.empty()) return "will not save through " + path + ", " + problem;
     const std::string folder = folderOf(file);
     int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) return systemError("cannot open folder", folder);
+    if (folderFd < 0) return systemProblem("cannot open folder", folder);
     while (::flock(folderFd, LOCK_EX) != 0 && errno == EINTR) {
     }
     std::string bytes;
@@ -162,7 +140,7 @@ std::string saveChanges(const std::string& path, const StoreValues& before, cons
     }
     if (problem.empty()) problem = writeAndRename(file, bytes);
     // The rename itself is only durable once the folder is synced.
-    if (problem.empty() && ::fsync(folderFd) != 0) problem = systemError("cannot sync folder", folder);
+    if (problem.empty() && ::fsync(folderFd) != 0) problem = systemProblem("cannot sync folder", folder);
     ::close(folderFd);
     return problem;
 }

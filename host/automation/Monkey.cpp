@@ -31,6 +31,7 @@
 #include "host/automation/FaultReport.h"
 #include "host/automation/RecordingHost.h"
 #include "host/automation/SceneQueries.h"
+#include "host/automation/SignalSafeWrite.h"
 #include "host/automation/TextFormat.h"
 
 using eng::Director;
@@ -55,23 +56,8 @@ struct Report {
 Report ownReport;
 volatile Report* report = &ownReport;
 
-void writeText(const char* text) {
-    ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
-    (void)ignored;
-}
-
-void writeNumber(unsigned long long value) {
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value && n < 22);
-    char text[24];
-    for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
-    text[n] = 0;
-    writeText(text);
-}
+void writeText(const char* text) { writeTextSignalSafe(STDERR_FILENO, text); }
+void writeNumber(unsigned long long value) { writeNumberSignalSafe(STDERR_FILENO, static_cast<long long>(value)); }
 
 // "LEAD N of M using seed S"; only write(2), so that it is safe anywhere.
 void writeEventLine(const char* lead) {

@@ -53,21 +53,7 @@ target_link_libraries(cradle_automation PUBLIC cradle_game)
 
 # The placeholder pack, made as for the desktop (docs/assets.md), preloaded
 # into the page's file system at /assets.
-set(CRADLE_ASSET_DIR ${CMAKE_BINARY_DIR}/assets)
-set(CRADLE_ASSET_STAMP ${CMAKE_BINARY_DIR}/assets.stamp)
-find_program(CRADLE_ASSET_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
-find_program(CRADLE_ASSET_PYTHON python3)
-file(GLOB CRADLE_ASSET_TOOLS CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/tools/make_assets.py ${CMAKE_SOURCE_DIR}/tools/assets/*.py)
-add_custom_command(
-  OUTPUT ${CRADLE_ASSET_STAMP}
-  COMMAND ${CRADLE_ASSET_PYTHON} tools/make_assets.py assets/manifest ${CRADLE_ASSET_DIR}
-  COMMAND ${CMAKE_COMMAND} -E touch ${CRADLE_ASSET_STAMP}
-  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-  DEPENDS ${CMAKE_SOURCE_DIR}/assets/manifest ${CRADLE_ASSET_TOOLS}
-  COMMENT "Making the placeholder asset pack in ${CRADLE_ASSET_DIR}"
-  VERBATIM)
-add_custom_target(assets DEPENDS ${CRADLE_ASSET_STAMP})
+include(${CMAKE_SOURCE_DIR}/cmake/AssetPack.cmake)
 
 # The page: index.html (host/web/page.html), page.js, and emcc's index.js,
 # index.wasm and index.data (the pack).
