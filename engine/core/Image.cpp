@@ -239,6 +239,36 @@ void Image::premultiplyAlpha() {
     }
 }
 
+Rect Image::clearMiddle() const {
+    if (empty()) return {};
+    auto clear = [this](int x, int y) { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] == 0; };
+    // Half-open [x0, x1) x [y0, y1), grown a row or column at a time while
+    // the new edge is all see-through.
+    int x0 = width / 2, x1 = x0 + 1, y0 = height / 2, y1 = y0 + 1;
+    if (!clear(x0, y0)) return {};
+    auto columnClear = [&](int x) {
+        for (int y = y0; y < y1; ++y)
+            if (!clear(x, y)) return false;
+        return true;
+    };
+    auto rowClear = [&](int y) {
+        for (int x = x0; x < x1; ++x)
+            if (!clear(x, y)) return false;
+        return true;
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        if (x0 > 0 && columnClear(x0 - 1)) grew = (--x0, true);
+        if (x1 < width && columnClear(x1)) grew = (++x1, true);
+        if (y0 > 0 && rowClear(y0 - 1)) grew = (--y0, true);
+        if (y1 < height && rowClear(y1)) grew = (++y1, true);
+    }
+    ++x0, --x1, ++y0, --y1;
+    long long area = static_cast<long long>(x1 - x0) * (y1 - y0);
+    if (x1 <= x0 || y1 <= y0 || area * 8 < static_cast<long long>(width) * height) return {};
+    return {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+}
+
 bool Image::savePngWithoutAlpha(const std::string& path, std::string* problem) const {
     return savePngAs(*this, path, SDL_PIXELFORMAT_RGB24, problem);
 }

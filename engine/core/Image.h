@@ -38,6 +38,12 @@ struct Image {
     // see-through pixels are black whatever colour they were stored with:
     // what a blend that reads the source colour (an erasing stamp) needs.
     void premultiplyAlpha();
+    // The see-through middle of a frame-like picture, in pixels from its
+    // top-left: the rectangle of fully transparent pixels grown from the
+    // centre, less a pixel on each side so that smooth sampling at its edge
+    // reads see-through pixels only. Empty unless it is an eighth of the
+    // picture or more.
+    Rect clearMiddle() const;
 
     // Writes an opaque PNG (the alpha channel dropped) through a file of its
     // own renamed over `path`, so a crash never leaves half a picture. A

@@ -77,6 +77,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     Node* child = children[index];
     if (child->running) child->onExit();
     if (cleanup) child->cleanup();
+    if (child == standInChild) setStandInBeneath(nullptr, nullptr);
     child->parent = nullptr;
     children.erase(children.begin() + static_cast<std::ptrdiff_t>(index));
     // The parent's reference goes to the pool: a node removed in its own
@@ -260,10 +261,45 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!visible) return;
     sortChildren();
     AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
-    size_t i = 0;
+    size_t first = 0;
+    if (standIn && standIn->drawInPlace(renderer, *this, *standInChild, toWorld))
+        first = static_cast<size_t>(std::find(children.begin(), children.end(), standInChild) - children.begin());
+    drawFrom(renderer, toWorld, first);
+}
+
+void Node::drawFrom(Renderer& renderer, const AffineTransform& toWorld, size_t first) {
+    size_t i = first;
     for (; i < children.size() && children[i]->localZOrder < 0; ++i) children[i]->visit(renderer, toWorld);
-    draw(renderer, toWorld);
+    // The node's own drawing comes after its children of negative z, so it
+    // lies beneath `first` once a child of z 0 or more comes before it.
+    if (first == 0 || children[first - 1]->localZOrder < 0) draw(renderer, toWorld);
     for (; i < children.size(); ++i) children[i]->visit(renderer, toWorld);
+}
+
+bool Node::visitUntil(Renderer& renderer, const AffineTransform& parentToWorld, const Node* stop) {
+    bool holdsStop = false;
+    for (const Node* n = stop; n && !holdsStop; n = n->parent) holdsStop = n == this;
+    if (!holdsStop) {
+        visit(renderer, parentToWorld);
+        return false;
+    }
+    // Nothing of an unseen subtree is drawn, `stop` included.
+    if (this == stop || !visible) return true;
+    sortChildren();
+    AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->localZOrder < 0; ++i)
+        if (children[i]->visitUntil(renderer, toWorld, stop)) return true;
+    draw(renderer, toWorld);
+    for (; i < children.size(); ++i)
+        if (children[i]->visitUntil(renderer, toWorld, stop)) return true;
+    return true;
+}
+
+void Node::setStandInBeneath(Node* child, StandIn* in) {
+    bool mine = child && child->parent == this;
+    standIn = mine ? in : nullptr;
+    standInChild = standIn ? child : nullptr;
 }
 
 }  // namespace eng

@@ -18,9 +18,20 @@
 namespace eng {
 
 class Action;
+class Node;
 class Renderer;
 class Scene;
 class Touch;
+
+// What a node draws in place of everything it draws beneath one of its
+// children: a still picture of it, say, while a popup covers a busy screen.
+class StandIn : public Ref {
+public:
+    // Draws in place of what `owner` draws beneath `child`; false when it
+    // cannot, and the owner then draws itself as usual.
+    virtual bool drawInPlace(Renderer& renderer, Node& owner, const Node& child,
+                             const AffineTransform& ownerToWorld) = 0;
+};
 
 class Node : public Ref {
 public:
@@ -166,6 +177,18 @@ public:
     // current renderer (between a render texture's begin and end).
     void visit();
     virtual void draw(Renderer& /*renderer*/, const AffineTransform& /*nodeToWorld*/) {}
+    // Draws the scene this node is in as it is drawn each frame, up to
+    // `stop`: `stop` and all that is drawn after it are left out. The nodes
+    // above `stop` draw with draw() alone (their own visit() is not called);
+    // every other subtree draws with its visit(). True once `stop` is reached.
+    bool visitUntil(Renderer& renderer, const AffineTransform& parentToWorld, const Node* stop);
+    // While `child` is one of its children, `standIn` draws in place of this
+    // node's own drawing and its children before `child`, which go on
+    // running unseen; `child` and the children after it draw as usual. Ends
+    // when `child` leaves, or with a null `standIn`.
+    void setStandInBeneath(Node* child, StandIn* standIn);
+    // The stand-in beneath `child`, if there is one.
+    StandIn* getStandInBeneath(const Node* child) const { return child && child == standInChild ? standIn.get() : nullptr; }
 
     // The asset this node shows (an image, particle or skeleton file), for
     // queries by file name. Empty for plain nodes.
@@ -193,10 +216,16 @@ protected:
 
 private:
     void insertChild(Node* child, int z);
+    // Draws the children from index `first` on, with the node's own drawing
+    // in its place among them unless it lies before them.
+    void drawFrom(Renderer& renderer, const AffineTransform& toWorld, size_t first);
     void detachChild(size_t index, bool cleanup);
 
     Node* parent = nullptr;
     mutable std::vector<Node*> children;
+    // The stand-in and the child it draws beneath.
+    RefPtr<StandIn> standIn;
+    Node* standInChild = nullptr;
     mutable bool childrenNeedSort = false;
     uint64_t orderOfArrival = 0;
     bool running = false;

@@ -83,6 +83,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld) {
     if (flippedY) std::swap(vTop, vBottom);
     Color4B c{color.r, color.g, color.b, opacity};
     float w = contentSize.width, h = contentSize.height;
+    if (drawFrameOnly(renderer, toWorld, c)) return;
     Vertex quad[4] = {
         {toWorld.apply({0, 0}), c, {u0, vBottom}},
         {toWorld.apply({w, 0}), c, {u1, vBottom}},
@@ -90,6 +91,37 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld) {
         {toWorld.apply({w, h}), c, {u1, vTop}},
     };
     renderer.drawQuad(texture, quad, blend);
+}
+
+// A picture with a see-through middle (a frame) drawn whole, unflipped, with
+// a blend that leaves the target as it is under see-through pixels: four
+// strips around the middle give the same pixels without shading the middle.
+bool Sprite::drawFrameOnly(Renderer& renderer, const AffineTransform& toWorld, Color4B c) const {
+    const Rect& middle = texture->getClearMiddle();
+    float tw = static_cast<float>(texture->getPixelsWide()), th = static_cast<float>(texture->getPixelsHigh());
+    bool whole = textureRect.origin == Vec2{0, 0} && textureRect.size.width == tw && textureRect.size.height == th;
+    bool leavesTarget = blend.src == BlendFactor::SrcAlpha &&
+                        (blend.dst == BlendFactor::OneMinusSrcAlpha || blend.dst == BlendFactor::One);
+    if (middle.size.width <= 0 || !whole || flippedX || flippedY || !leavesTarget) return false;
+    float w = contentSize.width, h = contentSize.height;
+    // The middle in content units (y up) and texture coordinates (v down).
+    float u0 = middle.getMinX() / tw, u1 = middle.getMaxX() / tw;
+    float v0 = middle.getMinY() / th, v1 = middle.getMaxY() / th;
+    float x0 = u0 * w, x1 = u1 * w, yTop = (1 - v0) * h, yBottom = (1 - v1) * h;
+    auto strip = [&](float left, float bottom, float right, float top) {
+        Vertex quad[4] = {
+            {toWorld.apply({left, bottom}), c, {left / w, 1 - bottom / h}},
+            {toWorld.apply({right, bottom}), c, {right / w, 1 - bottom / h}},
+            {toWorld.apply({left, top}), c, {left / w, 1 - top / h}},
+            {toWorld.apply({right, top}), c, {right / w, 1 - top / h}},
+        };
+        renderer.drawQuad(texture, quad, blend);
+    };
+    strip(0, 0, w, yBottom);
+    strip(0, yTop, w, h);
+    strip(0, yBottom, x0, yTop);
+    strip(x1, yBottom, w, yTop);
+    return true;
 }
 
 }  // namespace eng

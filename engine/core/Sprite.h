@@ -42,6 +42,7 @@ public:
 protected:
     Sprite();
     void replaceTexture(Texture2D* t);
+    bool drawFrameOnly(Renderer& renderer, const AffineTransform& toWorld, Color4B c) const;
 
     Texture2D* texture = nullptr;
     Rect textureRect;

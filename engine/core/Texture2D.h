@@ -50,6 +50,10 @@ public:
     // pixels live only there).
     BackendTexture* getBackendTexture() const { return backend.get(); }
     void setBackendTexture(std::shared_ptr<BackendTexture> t) { backend = std::move(t); }
+    // Its pixels' see-through middle (Image::clearMiddle), once a back end
+    // has decoded them; empty before, and for pictures without one.
+    const Rect& getClearMiddle() const { return clearMiddle; }
+    void setClearMiddle(const Rect& r) { clearMiddle = r; }
 
 private:
     Texture2D() = default;
@@ -58,6 +62,7 @@ private:
     bool placeholder = false;
     std::shared_ptr<const Image> image;
     std::shared_ptr<BackendTexture> backend;
+    Rect clearMiddle;
 };
 
 // One texture per image name, shared by every sprite that shows it.

@@ -12,4 +12,9 @@ Renderer* Renderer::forRenderTextures() {
     return device.ensureOpen() ? device.getRenderer() : nullptr;
 }
 
+Renderer* Renderer::openForRenderTextures() {
+    if (chosenForTextures) return chosenForTextures;
+    return RenderDevice::instance().getRenderer();
+}
+
 }  // namespace eng

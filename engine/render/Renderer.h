@@ -70,6 +70,9 @@ public:
     virtual void flush() {}
     // The current target's pixels as RGBA, row 0 at the top.
     virtual bool readPixels(std::vector<uint8_t>& /*rgba*/, int& /*width*/, int& /*height*/) { return false; }
+    // Decodes and uploads `texture` now, if it is not yet, so that its first
+    // draw costs no more than any other.
+    virtual void prepare(Texture2D* /*texture*/) {}
 
     // The renderer that Node::visit() with no arguments draws into (the one
     // a render texture's begin() has set up), if any.
@@ -80,6 +83,12 @@ public:
     // useForRenderTextures(), otherwise the SDL device's (opened on first
     // use, also headless). Null when the device cannot open (logged).
     static Renderer* forRenderTextures();
+    // The renderer render textures are made with if it is open already (a
+    // window, or a render texture made before); null otherwise. It opens
+    // nothing.
+    static Renderer* openForRenderTextures();
+    // Whether render textures are made with `r`, so that it can draw them.
+    static bool makesRenderTexturesWith(const Renderer& r) { return openForRenderTextures() == &r; }
     // Chooses it (null goes back to the SDL device). The caller keeps the
     // renderer alive while render textures draw with it.
     static void useForRenderTextures(Renderer* r) { chosenForTextures = r; }

@@ -45,6 +45,8 @@ Renderer* RenderTexture::ensureTarget() {
     return target ? renderer : nullptr;
 }
 
+Renderer* RenderTexture::getRenderer() const { return target ? target->owner() : nullptr; }
+
 void RenderTexture::begin() {
     if (drawing) return;
     Renderer* renderer = ensureTarget();

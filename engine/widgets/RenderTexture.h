@@ -48,6 +48,9 @@ public:
     Texture2D* getTexture() const { return texture; }
     int getPixelsWide() const { return width; }
     int getPixelsHigh() const { return height; }
+    // The renderer holding its pixels; null when it has none (no renderer
+    // for it, or the device closed and its pixels went with it).
+    Renderer* getRenderer() const;
 
     // RGBA, width * height * 4 bytes, row 0 at the top.
     bool readPixels(std::vector<uint8_t>& rgba);

@@ -4,6 +4,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Sprite.h"
+#include "engine/render/Renderer.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
@@ -62,7 +63,21 @@ bool BabyPlaying::init() {
     addPlayAreas();
     scheduleTouchRegister(2.0f);
     Nudge::addTo(this, [this] { return nextStep(); });
+    prepareTracingAhead();
     return true;
+}
+
+// In a window the tracing's paper and pictures are made while the child
+// looks around the room, a picture a frame: its first opening then costs a
+// frame no more than the later ones. Headless nothing draws, and nothing is
+// made before it is needed.
+void BabyPlaying::prepareTracingAhead() {
+    scheduleOnce(
+        [this](float) {
+            if (!isMiniGameOpen() && Renderer::openForRenderTextures())
+                prepareAhead(this, V1Tracing::makePaperAhead());
+        },
+        1.0f, "prepare tracing");
 }
 
 // The baby sits still: eyes, body and lips, all at scale 1.2.
@@ -223,8 +238,12 @@ void BabyPlaying::openMiniGame(int area) {
     addChild(miniGame, 0, kMiniGameTag);
     miniGame->setScale(0);
     miniGame->setPositionY(row.y);
+    // The playroom stands still, dimmed, beneath the mini-game: the child
+    // looks at the mini-game, and its frames cost no more than the room's.
+    standStillBeneath(miniGame, still.get());
     miniGame->runAction(Sequence::create(CallFunc::create([] { PlaySound("panel_come.mp3"); }),
-                                         ScaleTo::create(0.5f, row.finalScale)));
+                                         ScaleTo::create(0.5f, row.finalScale),
+                                         CallFunc::create([miniGame] { dimStillBeneath(miniGame); })));
 }
 
 // The last stage is won: the mini-game goes and its area shows its tick.

@@ -7,6 +7,8 @@
 // the level-complete panel opens.
 #include <array>
 
+#include "engine/core/Ref.h"
+#include "engine/widgets/Still.h"
 #include "game/toolkit/ActivityFrame.h"
 #include "game/toolkit/Nudge.h"
 
@@ -36,6 +38,7 @@ private:
     void addToys();
     void addPlayAreas();
     void creditRewardOfEarlierRun();
+    void prepareTracingAhead();
 
     bool isMiniGameOpen() const;
     void openOffer(int area);
@@ -58,4 +61,7 @@ private:
     std::array<eng::Sprite*, 4> areaLocks{};
     // The area whose offer was opened last.
     int selectedArea = 0;
+    // The playroom beneath an open mini-game, one picture kept for all of
+    // them (remade only when the screen changes).
+    eng::RefPtr<eng::Still> still = eng::Still::create();
 };

@@ -56,3 +56,9 @@ void TracingPaper::keep(Texture2D* picture) {
     auto same = [picture](const RefPtr<Texture2D>& kept) { return kept.get() == picture; };
     if (picture && std::none_of(keptPictures.begin(), keptPictures.end(), same)) keptPictures.emplace_back(picture);
 }
+
+std::vector<RefPtr<Texture2D>> TracingPaper::pictures() const {
+    std::vector<RefPtr<Texture2D>> all = keptPictures;
+    if (stampPicture) all.push_back(stampPicture);
+    return all;
+}

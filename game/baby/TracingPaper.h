@@ -40,6 +40,8 @@ public:
     // every picture nothing holds at each scene switch, and a stage opening
     // in a later visit of the playroom would decode them all again.
     void keep(eng::Texture2D* picture);
+    // The pictures kept, the stamp among them.
+    std::vector<eng::RefPtr<eng::Texture2D>> pictures() const;
 
 private:
     TracingPaper() = default;

@@ -71,6 +71,12 @@ bool V1Tracing::init() {
     return true;
 }
 
+std::vector<RefPtr<Texture2D>> V1Tracing::makePaperAhead() {
+    // A stage never shown: making it makes the paper and keeps its pictures.
+    RefPtr<V1Tracing> stage = createLayer<V1Tracing>();
+    return stage ? stage->paper->pictures() : std::vector<RefPtr<Texture2D>>{};
+}
+
 void V1Tracing::keepPictures(Node* node) {
     for (Node* child : node->getChildren()) {
         if (auto* sprite = dynamic_cast<Sprite*>(child)) paper->keep(sprite->getTexture());
@@ -285,6 +291,7 @@ void V1Tracing::drawTexture(Touch* touch, Vec2 offset) {
     stamp->setBlendFunc(brush->getBlendFunc());
     stamp->setScale(brush->getScaleX(), brush->getScaleY());
     Vec2 start = offset + a - paper->origin();
+    drawingBlank = false;
     drawingTexture->begin();
     for (int i = 0; i < d; ++i) {
         stamp->setPosition(start + (b - a) * (static_cast<float>(i) / d));
@@ -304,14 +311,18 @@ void V1Tracing::drawOntoPaper(Node* node) const {
 }
 
 void V1Tracing::GenerateTmpRand() {
+    // A blank drawing over an opaque page flattens to itself.
+    if (!drawingBlank || !paper->isPageOpaque()) flattenDrawing();
+    colourPage->setColor(kColours[colourIndex]);
+    colourPage->setOpacity(255);
+}
+
+void V1Tracing::flattenDrawing() {
     RenderTexture* flattened = paper->spare();
     flattened->beginWithClear(0, 0, 0, 0);
     drawOntoPaper(colourPage);
     drawOntoPaper(drawingTexture);
     flattened->end();
-
-    colourPage->setColor(kColours[colourIndex]);
-    colourPage->setOpacity(255);
 
     drawingTexture->beginWithClear(0, 0, 0, 0);
     flattened->visit();
@@ -319,6 +330,7 @@ void V1Tracing::GenerateTmpRand() {
 }
 
 void V1Tracing::reSetDraw() {
+    drawingBlank = true;
     drawingTexture->beginWithClear(0, 0, 0, 0);
     drawOntoPaper(pageImage);
     drawingTexture->end();

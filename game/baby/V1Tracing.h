@@ -13,6 +13,7 @@
 // page underneath. The pictures cover the page only (TracingPaper), made by
 // the first stage of the game and reused by every later one.
 #include <array>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "game/baby/TracingPaper.h"
@@ -27,6 +28,10 @@ class Sprite;
 class V1Tracing : public ListenerLayer {
 public:
     bool init() override;
+    // Makes the paper the stages draw on, as the first stage would, and
+    // gives the pictures a stage shows, for the playroom to upload ahead of
+    // the first opening. Not while a stage is open: it would take its paper.
+    static std::vector<eng::RefPtr<eng::Texture2D>> makePaperAhead();
     // The page, the number, the tool panel and the colour tray.
     void CreateAll();
     // One stroke segment, from the touch's previous place to its current one.
@@ -57,6 +62,8 @@ private:
     void addSparkle(eng::Vec2 at);
     // The hand tracing the number, then Done once something is drawn.
     std::optional<NudgeStep> nextStep() const;
+    // Coloured strokes over the blank page, back into the drawing.
+    void flattenDrawing();
     void takePaper();
     // The pictures of `node`'s sprites go with the paper, for the next visit.
     void keepPictures(eng::Node* node);
@@ -83,5 +90,7 @@ private:
     // 0 is black, before any colour is chosen.
     int colourIndex = 0;
     bool drawingEnabled = true;
+    // Nothing drawn since the page was last cleared.
+    bool drawingBlank = true;
     int lastColour = 0;
 };

@@ -1,12 +1,16 @@
 #include "game/toolkit/Helpers.h"
 
+#include <memory>
+
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "engine/render/Renderer.h"
 #include "engine/services/Random.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/ProgressTimer.h"
+#include "engine/widgets/Still.h"
 #include "game/shell/Globals.h"
 
 using namespace eng;
@@ -72,11 +76,15 @@ ProgressTimer* addBar(Node* parent, const std::string& file, Vec2 position, BarG
     return bar;
 }
 
+namespace {
+const char* const kDimBackdrop = "dim backdrop";
+}  // namespace
+
 LayerColor* addDimBackdrop(Node* popup, uint8_t alpha) {
     LayerColor* backdrop = LayerColor::create({0, 0, 0, alpha}, 2600, 768);
     backdrop->setPosition(0, 0);
     backdrop->setScale(2);
-    popup->addChild(backdrop, 0);
+    popup->addChild(backdrop, 0, kDimBackdrop);
     return backdrop;
 }
 
@@ -158,8 +166,53 @@ void PopupOpen(Node* node, Vec2 /*position*/, float delay) {
 }
 
 void PopupClose(Node* node, Vec2 /*position*/, float delay) {
-    node->runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([] { PlaySound("pop_up_close.mp3"); }),
+    node->runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([node] {
+                                         PlaySound("pop_up_close.mp3");
+                                         endStillBeneath(node);
+                                     }),
                                      ScaleTo::create(0.5f, 0.0f), RemoveSelf::create()));
+}
+
+void standStillBeneath(Node* popup, Still* still) {
+    still->retake();
+    // From the next frame: the popup makes its pictures in the frame it
+    // opens, and taking the still there as well would double that frame.
+    RefPtr<Still> kept = still;
+    popup->scheduleOnce(
+        [popup, kept](float) {
+            if (Node* parent = popup->getParent()) parent->setStandInBeneath(popup, kept.get());
+        },
+        0, "stand still beneath");
+}
+
+void dimStillBeneath(Node* popup) {
+    Node* parent = popup->getParent();
+    auto* still = parent ? dynamic_cast<Still*>(parent->getStandInBeneath(popup)) : nullptr;
+    Node* backdrop = popup->getChildByName(kDimBackdrop);
+    if (!still || !backdrop) return;
+    still->include(backdrop);
+    backdrop->setVisible(false);
+}
+
+void prepareAhead(Node* timer, std::vector<RefPtr<Texture2D>> pictures) {
+    auto left = std::make_shared<std::vector<RefPtr<Texture2D>>>(std::move(pictures));
+    timer->schedule(
+        [timer, left](float) {
+            Renderer* renderer = Renderer::openForRenderTextures();
+            if (renderer && !left->empty()) {
+                renderer->prepare(left->back().get());
+                left->pop_back();
+            }
+            if (!renderer || left->empty()) timer->unschedule("prepare ahead");
+        },
+        "prepare ahead");
+}
+
+void endStillBeneath(Node* popup) {
+    Node* parent = popup->getParent();
+    if (!parent || !parent->getStandInBeneath(popup)) return;
+    parent->setStandInBeneath(nullptr, nullptr);
+    if (Node* backdrop = popup->getChildByName(kDimBackdrop)) backdrop->setVisible(true);
 }
 
 // --- Particles ------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
+#include "engine/core/Texture2D.h"
 #include "engine/core/Types.h"
 
 namespace eng {
@@ -16,6 +18,7 @@ class Node;
 class ParticleSystem;
 class ProgressTimer;
 class Sprite;
+class Still;
 class Texture2D;
 }  // namespace eng
 
@@ -71,7 +74,23 @@ void ToolExit(eng::Node* node, eng::Vec2 target, float delay);
 // be taken.
 bool isLeaving(const eng::Node* node);
 void PopupOpen(eng::Node* node, eng::Vec2 position, float delay);
+// Closing ends the still beneath the popup, if it has one: the screen moves
+// again as the popup shrinks.
 void PopupClose(eng::Node* node, eng::Vec2 position, float delay);
+
+// The screen beneath `popup` stands still while it is open: `still`, a
+// picture of the screen, is drawn in place of everything the popup's parent
+// draws beneath it (which goes on running unseen). A busy screen then costs
+// one picture a frame. Once the popup has grown, dimStillBeneath() takes its
+// dim backdrop into the picture as well.
+void standStillBeneath(eng::Node* popup, eng::Still* still);
+void dimStillBeneath(eng::Node* popup);
+void endStillBeneath(eng::Node* popup);
+
+// Uploads `pictures` a picture a frame on `timer`'s schedule, where a
+// renderer for them is open (a window): their first draw then costs a frame
+// no more than any other.
+void prepareAhead(eng::Node* timer, std::vector<eng::RefPtr<eng::Texture2D>> pictures);
 
 // Particles.
 eng::ParticleSystem* WaterBubble(eng::Node* parent, eng::Vec2 position, int z);

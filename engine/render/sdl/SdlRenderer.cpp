@@ -135,6 +135,8 @@ SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc blend) {
     // SDL's own mode gives the default the same colours and keeps a
     // half-transparent sprite's coverage in a render texture's alpha.
     if (blend == BlendFunc::ALPHA_NON_PREMULTIPLIED) return SDL_BLENDMODE_BLEND;
+    // The same pixels as one and zero, without blending's read of the target.
+    if (blend == BlendFunc::DISABLE) return SDL_BLENDMODE_NONE;
     int key = static_cast<int>(blend.src) * kFactorCount + static_cast<int>(blend.dst);
     if (!blendModeKnown[key]) {
         // The same factors for alpha as for colour: an erasing stamp must
@@ -179,6 +181,7 @@ SDL_Texture* SdlRenderer::upload(Texture2D* texture) {
         return nullptr;
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    texture->setClearMiddle(image.clearMiddle());
     texture->setBackendTexture(std::make_shared<SdlTextureHandle>(t, image.width, image.height, weak_from_this()));
     ++stats.textureUploads;
     return t;

@@ -98,6 +98,7 @@ public:
     // The uploaded copy of `texture` (uploading it now if needed); the 1x1
     // white texture for null.
     SDL_Texture* textureFor(Texture2D* texture);
+    void prepare(Texture2D* texture) override { textureFor(texture); }
 
     // Counters since the last beginFrame() or resetStats().
     const Stats& getStats() const { return stats; }
