@@ -319,4 +319,99 @@ TEST_F(NodeTest, NodesOutsideTheRunningSceneDoNotRunSchedules) {
     loose->release();
 }
 
+// --- A stand-in beneath a child -------------------------------------------
+
+// Draws a quad 99 wide in place of what it stands for, when it can.
+class FakeStill : public StandIn {
+public:
+    explicit FakeStill(bool can) : can(can) {}
+    bool drawInPlace(Renderer& renderer, Node&, const Node&, const AffineTransform&) override {
+        if (!can) return false;
+        Vertex q[4] = {{{0, 0}, {}, {}}, {{99, 0}, {}, {}}, {{0, 1}, {}, {}}, {{99, 1}, {}, {}}};
+        renderer.drawQuad(nullptr, q, BlendFunc{});
+        return true;
+    }
+    bool can;
+};
+
+TEST_F(NodeTest, AStandInDrawsInPlaceOfAllBeneathItsChild) {
+    struct Case {
+        const char* name;
+        int topZ;
+        bool can;
+        std::vector<float> drawn;
+    } cases[] = {
+        // Owner 5 wide; children 1 (z -2), top 3, 2 (z 0, before the top
+        // when the top is at 0 too), 4 (z 1).
+        {"beneath a child of z 0", 0, true, {99, 3, 4}},
+        {"a stand-in that cannot draw", 0, false, {1, 5, 2, 3, 4}},
+        // The owner's own picture comes after its children of negative z.
+        {"beneath a child of negative z", -1, true, {99, 3, 5, 2, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite* owner = box(5, 5);
+        owner->setAnchorPoint({0, 0});
+        owner->addChild(box(1, 1), -2);
+        owner->addChild(box(2, 2), 0);
+        Sprite* top = box(3, 3);
+        owner->addChild(top, c.topZ);
+        owner->addChild(box(4, 4), 1);
+        RefPtr<FakeStill> still = new FakeStill(c.can);
+        still->release();
+        owner->setStandInBeneath(top, still.get());
+        OrderRecorder r;
+        owner->visit(r, AffineTransform::identity());
+        EXPECT_EQ(r.widths, c.drawn);
+    }
+}
+
+TEST_F(NodeTest, AStandInEndsWhenItsChildLeaves) {
+    Node* owner = Node::create();
+    scene->addChild(owner);
+    owner->addChild(box(1, 1));
+    Sprite* top = box(3, 3);
+    owner->addChild(top);
+    RefPtr<FakeStill> still = new FakeStill(true);
+    still->release();
+    owner->setStandInBeneath(top, still.get());
+    EXPECT_EQ(owner->getStandInBeneath(top), still.get());
+    EXPECT_EQ(owner->getStandInBeneath(nullptr), nullptr);
+    top->removeFromParent();
+    EXPECT_EQ(owner->getStandInBeneath(top), nullptr);
+    OrderRecorder r;
+    owner->visit(r, AffineTransform::identity());
+    EXPECT_EQ(r.widths, (std::vector<float>{1}));
+    // Not a child: nothing to stand beneath.
+    owner->setStandInBeneath(top, still.get());
+    EXPECT_EQ(owner->getStandInBeneath(top), nullptr);
+}
+
+TEST_F(NodeTest, VisitUntilDrawsTheSceneUpToANode) {
+    // The scene: 1, then a layer holding 2, the popup (6 inside it) and 7,
+    // then 4.
+    Node* root = Node::create();
+    root->addChild(box(1, 1));
+    Node* layer = Node::create();
+    root->addChild(layer);
+    layer->addChild(box(2, 2));
+    Sprite* popup = box(3, 3);
+    popup->addChild(box(6, 6));
+    layer->addChild(popup);
+    layer->addChild(box(7, 7));
+    root->addChild(box(4, 4));
+    OrderRecorder r;
+    EXPECT_TRUE(root->visitUntil(r, AffineTransform::identity(), popup));
+    EXPECT_EQ(r.widths, (std::vector<float>{1, 2}));
+    // A node elsewhere draws everything, as visit() does.
+    r.widths.clear();
+    EXPECT_FALSE(root->visitUntil(r, AffineTransform::identity(), box(8, 8)));
+    EXPECT_EQ(r.widths, (std::vector<float>{1, 2, 3, 6, 7, 4}));
+    // Nothing after a hidden branch that holds it.
+    r.widths.clear();
+    layer->setVisible(false);
+    EXPECT_TRUE(root->visitUntil(r, AffineTransform::identity(), popup));
+    EXPECT_EQ(r.widths, (std::vector<float>{1}));
+}
+
 }  // namespace

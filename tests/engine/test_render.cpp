@@ -26,6 +26,7 @@
 #include "engine/render/sdl/RenderDevice.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/widgets/RenderTexture.h"
+#include "engine/widgets/Still.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -652,6 +653,147 @@ TEST(NullRendererTest, RenderTextureGeometryLandsInTheTexturesUnits) {
     }
     Renderer::useForRenderTextures(nullptr);
     AutoreleasePool::instance().drain();
+}
+
+// --- Frames and stills -------------------------------------------------
+
+// 40 x 30, a 6-pixel border in shades that tell every pixel apart, and a
+// see-through middle.
+Image framePicture() {
+    Image image = Image::blank(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (x < 6 || x >= 34 || y < 6 || y >= 24)
+                image.set(x, y, {static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 8), 200, 255});
+    return image;
+}
+
+TEST(ClearMiddleTest, FindsTheSeeThroughMiddleOfAFrameOnly) {
+    Image opaqueMiddle = framePicture();
+    opaqueMiddle.set(20, 15, kRed);
+    Image thinFrame = Image::blank(40, 30);
+    thinFrame.fill(kRed);
+    for (int y = 12; y < 18; ++y)
+        for (int x = 16; x < 24; ++x) thinFrame.set(x, y, kClear);
+    struct Case {
+        const char* name;
+        Image image;
+        Rect middle;
+    } cases[] = {
+        // Less a pixel on every side of the see-through 28 x 18.
+        {"a frame", framePicture(), {7, 7, 26, 16}},
+        {"a frame with an opaque centre", opaqueMiddle, {}},
+        {"a hole too small to matter", thinFrame, {}},
+        {"all see-through", Image::blank(40, 30), {1, 1, 38, 28}},
+        {"no pixels", Image{}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.image.clearMiddle(), c.middle);
+    }
+}
+
+TEST_F(RenderTest, AFrameDrawsTheSamePixelsWithoutItsMiddle) {
+    Texture2D* frame = Texture2D::createWithImage("frame", framePicture());
+    auto drawFrame = [&](BlendFunc blend) {
+        RenderTexture* rt = RenderTexture::create(64, 64);
+        Sprite* sprite = Sprite::createWithTexture(frame);
+        sprite->setPosition(31.3f, 30.6f);
+        sprite->setScale(1.37f, 1.21f);
+        sprite->setRotation(7);
+        sprite->setBlendFunc(blend);
+        rt->beginWithClear(0.1f, 0.5f, 0.3f, 1);
+        sprite->visit();
+        rt->end();
+        return read(rt);
+    };
+    drawFrame(BlendFunc::ALPHA_NON_PREMULTIPLIED);  // uploads it, and finds its middle
+    ASSERT_EQ(frame->getClearMiddle(), (Rect{7, 7, 26, 16}));
+    for (BlendFunc blend : {BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::ADDITIVE}) {
+        Image strips = drawFrame(blend);
+        Rect middle = frame->getClearMiddle();
+        frame->setClearMiddle({});
+        Image whole = drawFrame(blend);
+        frame->setClearMiddle(middle);
+        int differ = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) differ += !pixelIs(strips, x, y, whole.at(x, y), 1);
+        EXPECT_EQ(differ, 0);
+    }
+
+    // Four strips; one quad where see-through pixels change the target.
+    NullRenderer counter;
+    Sprite* sprite = Sprite::createWithTexture(frame);
+    sprite->visit(counter, AffineTransform::identity());
+    EXPECT_EQ(counter.getCounts().quads, 4u);
+    sprite->setBlendFunc(BlendFunc::ERASE);
+    sprite->visit(counter, AffineTransform::identity());
+    EXPECT_EQ(counter.getCounts().quads, 5u);
+}
+
+TEST_F(RenderTest, AStillShowsTheScreenBeneathAsItWasUntilTheScreenChanges) {
+    Director* director = Director::getInstance();
+    director->setFrameSize(200, 100);
+    director->setDesignResolutionSize(200, 100, ResolutionPolicy::FIXED_HEIGHT);
+    Scene* scene = Scene::create();
+    Node* room = Node::create();
+    scene->addChild(room);
+    room->addChild(LayerColor::create(kBlue, 200, 100));
+    Sprite* mover = cornerSprite(solid("mover", kRed), 20, 20);
+    room->addChild(mover);
+    Node* popup = Node::create();
+    LayerColor* dim = LayerColor::create({0, 0, 0, 150}, 200, 100);
+    popup->addChild(dim);
+    Sprite* card = cornerSprite(solid("card", kGreen), 150, 50);
+    popup->addChild(card);
+    room->addChild(popup);
+    auto screen = [&] {
+        Size frame = director->getFrameSize();
+        RenderTexture* rt = RenderTexture::create(static_cast<int>(frame.width), static_cast<int>(frame.height));
+        rt->beginWithClear(0, 0, 0, 1);
+        scene->visit();
+        rt->end();
+        return read(rt);
+    };
+    const Color4B dimmedBlue{0, 0, 105, 255};
+    Image live = screen();
+
+    RefPtr<Still> still = Still::create();
+    room->setStandInBeneath(popup, still.get());
+    Image first = screen();
+    int differ = 0;
+    for (int y = 0; y < live.height; ++y)
+        for (int x = 0; x < live.width; ++x) differ += !pixelIs(first, x, y, live.at(x, y), 1);
+    EXPECT_EQ(differ, 0) << "the still shows the screen as it was drawn";
+
+    // What lies beneath stands still; the popup does not.
+    mover->setPosition(100, 20);
+    card->setPosition(150, 10);
+    Image moved = screen();
+    EXPECT_TRUE(pixelIs(moved, 24, 75, {105, 0, 0, 255}));
+    EXPECT_TRUE(pixelIs(moved, 104, 75, dimmedBlue));
+    EXPECT_TRUE(pixelIs(moved, 154, 85, kGreen));
+    EXPECT_TRUE(pixelIs(moved, 154, 45, dimmedBlue));
+
+    // The dimming layer goes into the picture: the same screen, the layer
+    // hidden.
+    still->include(dim);
+    dim->setVisible(false);
+    Image dimmedStill = screen();
+    EXPECT_TRUE(pixelIs(dimmedStill, 24, 75, {105, 0, 0, 255}));
+    EXPECT_TRUE(pixelIs(dimmedStill, 104, 75, dimmedBlue));
+
+    // A screen of another size takes it again, as things are now.
+    director->setFrameSize(300, 100);
+    director->setDesignResolutionSize(200, 100, ResolutionPolicy::FIXED_HEIGHT);
+    Image wider = screen();
+    EXPECT_TRUE(pixelIs(wider, 104, 75, {105, 0, 0, 255}));
+    EXPECT_TRUE(pixelIs(wider, 24, 75, dimmedBlue));
+
+    // A renderer that only records geometry gets the screen itself.
+    NullRenderer counter;
+    scene->visit(counter, AffineTransform::identity());
+    EXPECT_GE(counter.getCounts().quads, 3u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "../support/TestFolder.h"
 #include "GameSceneTest.h"
+#include "engine/core/Scene.h"
 #include "engine/services/KeyValueStore.h"
 #include "game/baby/BabyPlaying.h"
 #include "game/baby/JIgSaw.h"
@@ -219,6 +220,31 @@ TEST_F(BabyPlayingTest, OneTapOnOverlappingAreasOpensOneMiniGame) {
     for (Node* child : room()->getChildren()) open += child->getTag() == 100;
     EXPECT_EQ(open, 1);
     EXPECT_NE(dynamic_cast<JIgSaw*>(miniGame()), nullptr);
+}
+
+TEST_F(BabyPlayingTest, TheRoomStandsStillBeneathAnOpenMiniGameUntilItCloses) {
+    unlock(1);
+    visit();
+    tap(kAreas[1]);
+    wait(1.5f);
+    frames(2);
+    Node* jigsaw = miniGame();
+    ASSERT_NE(jigsaw, nullptr);
+    LayerColor* dim = nullptr;
+    for (Node* child : jigsaw->getChildren())
+        if (auto* layer = dynamic_cast<LayerColor*>(child)) dim = layer;
+    ASSERT_NE(dim, nullptr);
+    // The dim grows with the mini-game, then goes into the still.
+    EXPECT_NE(room()->getStandInBeneath(jigsaw), nullptr);
+    EXPECT_TRUE(dim->isVisible());
+    wait(0.5f);
+    EXPECT_NE(room()->getStandInBeneath(jigsaw), nullptr);
+    EXPECT_FALSE(dim->isVisible());
+    // Closing: the room moves again beneath it, dimmed by its own backdrop.
+    room()->ResetLevel(1);
+    frames(2);
+    EXPECT_EQ(room()->getStandInBeneath(jigsaw), nullptr);
+    EXPECT_TRUE(dim->isVisible());
 }
 
 TEST_F(BabyPlayingTest, EveryVisitStartsTheJigsawAtItsFirstPicture) {

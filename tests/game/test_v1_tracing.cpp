@@ -13,13 +13,16 @@
 
 #include "engine/core/Image.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Texture2D.h"
 #include "engine/render/null/NullRenderer.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/services/Random.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/RenderTexture.h"
 #include "game/baby/BabyPlaying.h"
 #include "game/baby/V1Tracing.h"
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/Helpers.h"
 #include "tests/game/GameSceneTest.h"
 
 using namespace eng;
@@ -215,18 +218,23 @@ TEST_F(V1TracingTest, OnlyANewColourOrClearBakes) {
         {"the brush", [&] { chooseTool(2); }, 0},
         {"colour 2 of the brush", [&] { chooseColour(2, 2); }, 0},
         {"colour 4", [&] { chooseColour(2, 4); }, kBake},
-        // The blank page, then a bake.
-        {"clear", [&] { tapInTracing(panelItem(3)->getPosition()); wait(0.6f); }, 1 + kBake},
+        // The blank page alone: a blank drawing needs no bake.
+        {"clear", [&] { tapInTracing(panelItem(3)->getPosition()); wait(0.6f); }, 1},
+        {"colour 3 on the blank page", [&] { chooseTool(1); chooseColour(1, 3); }, 0},
+        {"a stroke and colour 5", [&] { stroke(kLeft, kRight); chooseColour(1, 5); }, kBake},
     };
-    size_t made = counter.getCounts().targetsMade;
+    size_t madeAtStart = counter.getCounts().targetsMade, madeAtFirstBake = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         size_t before = counter.getCounts().clears;
         s.act();
         EXPECT_EQ(counter.getCounts().clears - before, s.clears);
+        if (!madeAtFirstBake && s.clears == kBake) madeAtFirstBake = counter.getCounts().targetsMade;
     }
-    // Every bake reuses the pictures made at the start.
-    EXPECT_EQ(counter.getCounts().targetsMade, made);
+    // The spare picture is made by the first bake at the latest, and every
+    // later bake reuses it.
+    EXPECT_LE(madeAtFirstBake, madeAtStart + 1);
+    EXPECT_EQ(counter.getCounts().targetsMade, madeAtFirstBake);
     Director::getInstance()->end();
     Renderer::useForRenderTextures(nullptr);
 }
@@ -363,12 +371,32 @@ TEST_F(V1TracingTest, LongDrawingSessionKeepsMemoryFlat) {
         chooseColour(1, 1 + i % 5);
         tapInTracing(kMiddle);
     };
+    // The same sparkles whatever ran before: the first rounds load the
+    // pictures of both kinds, which stay cached.
+    Random::shared().seed(1);
     for (int i = 0; i < 3; ++i) round(i);
     wait(1.0f);
     size_t settled = Ref::liveCount();
     for (int i = 3; i < 60; ++i) round(i);
     wait(1.0f);
     EXPECT_EQ(Ref::liveCount(), settled);
+}
+
+// The playroom uploads the tracing's pictures this way, ahead of its first
+// opening.
+TEST_F(V1TracingTest, PicturesPreparedAheadUploadOneAFrame) {
+    std::vector<RefPtr<Texture2D>> pictures;
+    for (int i = 0; i < 3; ++i) pictures.emplace_back(Texture2D::createWithImage("ahead", Image::blank(4, 4)));
+    auto uploaded = [&] {
+        return std::count_if(pictures.begin(), pictures.end(), [](auto& p) { return p->getBackendTexture() != nullptr; });
+    };
+    prepareAhead(tracing, pictures);
+    EXPECT_EQ(uploaded(), 0);
+    for (int frame = 1; frame <= 3; ++frame) {
+        frames(1);
+        EXPECT_EQ(uploaded(), frame);
+    }
+    EXPECT_FALSE(tracing->isScheduled("prepare ahead"));
 }
 
 }  // namespace
