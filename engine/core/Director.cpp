@@ -162,6 +162,7 @@ void Director::mainLoop(float dt) {
 Color4F Director::getClearColor() const { return runningScene ? runningScene->getClearColor() : Color4F{0, 0, 0, 1}; }
 
 void Director::drawScene(Renderer& renderer) {
+    screenRenderer = &renderer;
     if (runningScene) runningScene->visit(renderer, AffineTransform::identity());
     if (fade.active && fade.duration > 0) {
         double half = fade.duration * 0.5;
@@ -205,6 +206,7 @@ void Director::end() {
     actionManager->purgeRemoved();
     AutoreleasePool::instance().drain();
     TextureCache::instance().removeAllTextures();
+    screenRenderer = nullptr;
     paused = false;
     animating = true;
     skipNextDelta = false;

@@ -72,6 +72,9 @@ public:
     void mainLoop(float dt);
     // Draws the running scene (and a fade in progress) into `renderer`.
     void drawScene(Renderer& renderer);
+    // Whether the last frame was drawn with `renderer` (the window's, say,
+    // rather than a headless profile's that builds batches only).
+    bool lastDrewWith(const Renderer& renderer) const { return screenRenderer == &renderer; }
     // Pause stops updates but not drawing; the first frame after resume
     // counts as zero time.
     void pause();
@@ -113,6 +116,7 @@ private:
     bool displayStats = false;
 
     Scene* runningScene = nullptr;
+    Renderer* screenRenderer = nullptr;
     Scene* nextScene = nullptr;
     struct Fade {
         bool active = false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/KeyValueStore.h"
@@ -67,14 +68,15 @@ bool BabyPlaying::init() {
     return true;
 }
 
-// In a window the tracing's paper and pictures are made while the child
-// looks around the room, a picture a frame: its first opening then costs a
-// frame no more than the later ones. Headless nothing draws, and nothing is
-// made before it is needed.
+// Where the screen is drawn (a window), the tracing's paper and pictures
+// are made while the child looks around the room, a picture a frame: its
+// first opening then costs a frame no more than the later ones. Headless
+// nothing is drawn, and nothing is made before it is needed.
 void BabyPlaying::prepareTracingAhead() {
     scheduleOnce(
         [this](float) {
-            if (!isMiniGameOpen() && Renderer::openForRenderTextures())
+            Renderer* pictures = Renderer::openForRenderTextures();
+            if (!isMiniGameOpen() && pictures && Director::getInstance()->lastDrewWith(*pictures))
                 prepareAhead(this, V1Tracing::makePaperAhead());
         },
         1.0f, "prepare tracing");
