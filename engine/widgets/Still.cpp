@@ -27,6 +27,7 @@ void Still::include(Node* node) {
 
 void Still::retake() {
     taken = false;
+    failedSize = {};
     included.clear();
 }
 
@@ -48,7 +49,15 @@ bool Still::drawInPlace(Renderer& renderer, Node& owner, const Node& child, cons
     int width = static_cast<int>(std::lround(frame.width)), height = static_cast<int>(std::lround(frame.height));
     bool current = taken && picture && picture->getRenderer() && picture->getPixelsWide() == width &&
                    picture->getPixelsHigh() == height && takenPixelsPerUnit == pixelsPerUnit;
-    if (!current && !take(owner, child, width, height, pixelsPerUnit)) return false;
+    if (!current) {
+        // A picture that could not be made (the device out of memory, say)
+        // is not tried again, nor logged, every frame at this size.
+        if (failedSize == Size{frame.width, frame.height}) return false;
+        if (!take(owner, child, width, height, pixelsPerUnit)) {
+            failedSize = {frame.width, frame.height};
+            return false;
+        }
+    }
     // The picture lies on the screen, whatever the owner's own transform.
     shown->visit(renderer, AffineTransform::identity());
     return true;

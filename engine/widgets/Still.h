@@ -41,6 +41,7 @@ private:
     RefPtr<Sprite> shown;
     std::vector<RefPtr<Node>> included;
     float takenPixelsPerUnit = 0;
+    Size failedSize;
     bool taken = false;
 };
 
