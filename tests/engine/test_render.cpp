@@ -810,22 +810,26 @@ TEST(StillTest, AStillThatCannotBeMadeLeavesTheScreenLiveAndIsNotRetriedEveryFra
     NoTargets renderer;
     Renderer::useForRenderTextures(&renderer);
     Director* director = Director::getInstance();
-    director->setFrameSize(200, 100);
-    director->setDesignResolutionSize(200, 100, ResolutionPolicy::FIXED_HEIGHT);
-    RefPtr<Node> room = Node::create();
-    room->addChild(LayerColor::create(kBlue, 200, 100));
-    Node* popup = Node::create();
-    room->addChild(popup);
-    RefPtr<Still> still = Still::create();
-    room->setStandInBeneath(popup, still.get());
-    for (int frame = 0; frame < 3; ++frame) room->visit(renderer, AffineTransform::identity());
-    EXPECT_EQ(renderer.getCounts().quads, 3u) << "the room is drawn live every frame";
-    int askedAtOneSize = renderer.asked;
-    EXPECT_GE(askedAtOneSize, 1);
-    EXPECT_LE(askedAtOneSize, 2);
-    director->setFrameSize(300, 100);
-    room->visit(renderer, AffineTransform::identity());
-    EXPECT_GT(renderer.asked, askedAtOneSize) << "another size tries again";
+    {
+        director->setFrameSize(200, 100);
+        director->setDesignResolutionSize(200, 100, ResolutionPolicy::FIXED_HEIGHT);
+        RefPtr<Node> room = Node::create();
+        room->addChild(LayerColor::create(kBlue, 200, 100));
+        Node* popup = Node::create();
+        room->addChild(popup);
+        RefPtr<Still> still = Still::create();
+        room->setStandInBeneath(popup, still.get());
+        for (int frame = 0; frame < 3; ++frame) room->visit(renderer, AffineTransform::identity());
+        EXPECT_EQ(renderer.getCounts().quads, 3u) << "the room is drawn live every frame";
+        int askedAtOneSize = renderer.asked;
+        EXPECT_GE(askedAtOneSize, 1);
+        EXPECT_LE(askedAtOneSize, 2);
+        director->setFrameSize(300, 100);
+        room->visit(renderer, AffineTransform::identity());
+        EXPECT_GT(renderer.asked, askedAtOneSize) << "another size tries again";
+    }
+    // Frees what the frames left to the end of the frame.
+    director->end();
     Renderer::useForRenderTextures(nullptr);
     director->setFrameSize(1300, 768);
     director->setDesignResolutionSize(1300, 768, ResolutionPolicy::FIXED_HEIGHT);
