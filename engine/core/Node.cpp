@@ -262,7 +262,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     sortChildren();
     AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
     size_t first = 0;
-    if (standIn && standIn->drawInPlace(renderer, *this, *standInChild, toWorld))
+    if (standIn && standIn->drawInPlace(renderer, *this, *standInChild))
         first = static_cast<size_t>(std::find(children.begin(), children.end(), standInChild) - children.begin());
     drawFrom(renderer, toWorld, first);
 }

@@ -29,8 +29,7 @@ class StandIn : public Ref {
 public:
     // Draws in place of what `owner` draws beneath `child`; false when it
     // cannot, and the owner then draws itself as usual.
-    virtual bool drawInPlace(Renderer& renderer, Node& owner, const Node& child,
-                             const AffineTransform& ownerToWorld) = 0;
+    virtual bool drawInPlace(Renderer& renderer, Node& owner, const Node& child) = 0;
 };
 
 class Node : public Ref {

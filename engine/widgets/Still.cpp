@@ -39,7 +39,7 @@ void Still::drawIncluded(Renderer& renderer, Node& node) const {
     node.setVisible(shownBefore);
 }
 
-bool Still::drawInPlace(Renderer& renderer, Node& owner, const Node& child, const AffineTransform&) {
+bool Still::drawInPlace(Renderer& renderer, Node& owner, const Node& child) {
     // A renderer that only records geometry (or draws elsewhere) gets the
     // screen itself.
     if (!Renderer::makesRenderTexturesWith(renderer)) return false;

@@ -30,7 +30,7 @@ public:
     // A fresh picture at the next draw, of the screen alone.
     void retake();
 
-    bool drawInPlace(Renderer& renderer, Node& owner, const Node& child, const AffineTransform& ownerToWorld) override;
+    bool drawInPlace(Renderer& renderer, Node& owner, const Node& child) override;
 
 private:
     Still() = default;

@@ -194,6 +194,13 @@ void dimStillBeneath(Node* popup) {
     backdrop->setVisible(false);
 }
 
+void endStillBeneath(Node* popup) {
+    Node* parent = popup->getParent();
+    if (!parent || !parent->getStandInBeneath(popup)) return;
+    parent->setStandInBeneath(nullptr, nullptr);
+    if (Node* backdrop = popup->getChildByName(kDimBackdrop)) backdrop->setVisible(true);
+}
+
 void prepareAhead(Node* timer, std::vector<RefPtr<Texture2D>> pictures) {
     auto left = std::make_shared<std::vector<RefPtr<Texture2D>>>(std::move(pictures));
     timer->schedule(
@@ -206,13 +213,6 @@ void prepareAhead(Node* timer, std::vector<RefPtr<Texture2D>> pictures) {
             if (!renderer || left->empty()) timer->unschedule("prepare ahead");
         },
         "prepare ahead");
-}
-
-void endStillBeneath(Node* popup) {
-    Node* parent = popup->getParent();
-    if (!parent || !parent->getStandInBeneath(popup)) return;
-    parent->setStandInBeneath(nullptr, nullptr);
-    if (Node* backdrop = popup->getChildByName(kDimBackdrop)) backdrop->setVisible(true);
 }
 
 // --- Particles ------------------------------------------------------------

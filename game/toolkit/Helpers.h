@@ -19,7 +19,6 @@ class ParticleSystem;
 class ProgressTimer;
 class Sprite;
 class Still;
-class Texture2D;
 }  // namespace eng
 
 // A numbered picture: numbered("ME_Bread", 2) is "ME_Bread2.png".

@@ -42,14 +42,7 @@ target_include_directories(eng PUBLIC ${WEB_INCLUDE_ROOT} ${WEB_PREFIX}/include 
 target_link_libraries(eng PUBLIC ${WEB_PREFIX}/lib/libSDL2_image.a ${WEB_PREFIX}/lib/libSDL2_mixer.a
                                  ${WEB_PREFIX}/lib/libSDL2.a)
 
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
-add_library(cradle_game STATIC ${GAME_SOURCES})
-target_include_directories(cradle_game PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(cradle_game PUBLIC eng)
-
-file(GLOB AUTOMATION_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/automation/*.cpp)
-add_library(cradle_automation STATIC ${AUTOMATION_SOURCES})
-target_link_libraries(cradle_automation PUBLIC cradle_game)
+include(${CMAKE_SOURCE_DIR}/cmake/GameLibraries.cmake)
 
 # The placeholder pack, made as for the desktop (docs/assets.md), preloaded
 # into the page's file system at /assets.

@@ -325,7 +325,7 @@ TEST_F(NodeTest, NodesOutsideTheRunningSceneDoNotRunSchedules) {
 class FakeStill : public StandIn {
 public:
     explicit FakeStill(bool can) : can(can) {}
-    bool drawInPlace(Renderer& renderer, Node&, const Node&, const AffineTransform&) override {
+    bool drawInPlace(Renderer& renderer, Node&, const Node&) override {
         if (!can) return false;
         Vertex q[4] = {{{0, 0}, {}, {}}, {{99, 0}, {}, {}}, {{0, 1}, {}, {}}, {{99, 1}, {}, {}}};
         renderer.drawQuad(nullptr, q, BlendFunc{});
