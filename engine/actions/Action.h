@@ -15,7 +15,7 @@ class Action : public Ref {
 public:
     static constexpr int INVALID_TAG = -1;
 
-    virtual void startWithTarget(Node* target) { this->target = target; }
+    virtual void startWithTarget(Node* node) { target = node; }
     virtual void stop() { target = nullptr; }
     // Advances by dt seconds of the director's clock.
     virtual void step(float dt) = 0;
@@ -55,8 +55,8 @@ public:
     // ends on frame 60.
     static constexpr double kTimeEpsilon = 1e-6;
 
-    void startWithTarget(Node* target) override {
-        FiniteTimeAction::startWithTarget(target);
+    void startWithTarget(Node* node) override {
+        FiniteTimeAction::startWithTarget(node);
         elapsed = 0;
         started = false;
     }
@@ -84,8 +84,8 @@ protected:
 // Completes at its first step.
 class ActionInstant : public FiniteTimeAction {
 public:
-    void startWithTarget(Node* target) override {
-        FiniteTimeAction::startWithTarget(target);
+    void startWithTarget(Node* node) override {
+        FiniteTimeAction::startWithTarget(node);
         done = false;
     }
     void step(float /*dt*/) override {

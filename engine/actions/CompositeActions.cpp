@@ -38,7 +38,7 @@ void CompositeAction::startWithTarget(Node* t) {
     ++run;
 }
 
-double CompositeAction::remainingTime(const FiniteTimeAction* part) { return part->remainingTime(); }
+double CompositeAction::remainingTimeOf(const FiniteTimeAction* part) { return part->remainingTime(); }
 
 bool CompositeAction::playRound(FiniteTimeAction* inner, bool& innerStarted, double& budget, uint32_t runAtStep) {
     if (!innerStarted) {
@@ -53,7 +53,7 @@ bool CompositeAction::playRound(FiniteTimeAction* inner, bool& innerStarted, dou
 }
 
 bool CompositeAction::stepPart(FiniteTimeAction* part, double& budget) {
-    double need = remainingTime(part);
+    double need = remainingTimeOf(part);
     part->step(static_cast<float>(budget));
     if (!part->isDone()) return false;
     budget = std::max(0.0, budget - need);

@@ -30,7 +30,7 @@ protected:
     uint32_t currentRun() const { return run; }
     bool interrupted(uint32_t runAtStep) const { return target == nullptr || run != runAtStep; }
     // Time the part still needs to finish (zero for instants).
-    static double remainingTime(const FiniteTimeAction* part);
+    static double remainingTimeOf(const FiniteTimeAction* part);
     // Steps a part with `budget` seconds. Returns true if the part finished,
     // leaving in `budget` the time it did not use.
     static bool stepPart(FiniteTimeAction* part, double& budget);

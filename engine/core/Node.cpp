@@ -262,37 +262,52 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     sortChildren();
     AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
     size_t first = 0;
-    if (standIn && standIn->drawInPlace(renderer, *this, *standInChild))
+    bool ownCovered = false;
+    if (standIn && standIn->drawInPlace(renderer, *this, *standInChild)) {
         first = static_cast<size_t>(std::find(children.begin(), children.end(), standInChild) - children.begin());
-    drawFrom(renderer, toWorld, first);
+        // The node's own picture lies beneath `first` unless it comes after
+        // it, among the children of negative z.
+        ownCovered = children[first]->localZOrder >= 0;
+    }
+    drawFrom(renderer, toWorld, first, ownCovered, nullptr);
 }
 
-void Node::drawFrom(Renderer& renderer, const AffineTransform& toWorld, size_t first) {
-    size_t i = first;
-    for (; i < children.size() && children[i]->localZOrder < 0; ++i) children[i]->visit(renderer, toWorld);
-    // The node's own drawing comes after its children of negative z, so it
-    // lies beneath `first` once a child of z 0 or more comes before it.
-    if (first == 0 || children[first - 1]->localZOrder < 0) draw(renderer, toWorld);
-    for (; i < children.size(); ++i) children[i]->visit(renderer, toWorld);
+static bool holds(const Node* node, const Node* stop) {
+    for (const Node* n = stop; n; n = n->getParent())
+        if (n == node) return true;
+    return false;
+}
+
+bool Node::drawFrom(Renderer& renderer, const AffineTransform& toWorld, size_t first, bool ownCovered,
+                    const Node* stop) {
+    // The one place of the z rule: the children of negative z, the node's
+    // own picture, then the rest.
+    bool ownDrawn = ownCovered;
+    for (size_t i = first; i < children.size(); ++i) {
+        Node* child = children[i];
+        if (!ownDrawn && child->localZOrder >= 0) {
+            draw(renderer, toWorld);
+            ownDrawn = true;
+        }
+        if (stop && holds(child, stop)) {
+            child->visitUntil(renderer, toWorld, stop);
+            return true;
+        }
+        child->visit(renderer, toWorld);
+    }
+    if (!ownDrawn) draw(renderer, toWorld);
+    return false;
 }
 
 bool Node::visitUntil(Renderer& renderer, const AffineTransform& parentToWorld, const Node* stop) {
-    bool holdsStop = false;
-    for (const Node* n = stop; n && !holdsStop; n = n->parent) holdsStop = n == this;
-    if (!holdsStop) {
+    if (!holds(this, stop)) {
         visit(renderer, parentToWorld);
         return false;
     }
     // Nothing of an unseen subtree is drawn, `stop` included.
     if (this == stop || !visible) return true;
     sortChildren();
-    AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder < 0; ++i)
-        if (children[i]->visitUntil(renderer, toWorld, stop)) return true;
-    draw(renderer, toWorld);
-    for (; i < children.size(); ++i)
-        if (children[i]->visitUntil(renderer, toWorld, stop)) return true;
+    drawFrom(renderer, parentToWorld * getNodeToParentTransform(), 0, false, stop);
     return true;
 }
 
@@ -314,9 +329,9 @@ namespace eng {
 std::string Node::getClassName() const {
     const char* mangled = typeid(*this).name();
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     &std::free);
-    std::string text = status == 0 && name ? name.get() : mangled;
+    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                          &std::free);
+    std::string text = status == 0 && demangled ? demangled.get() : mangled;
     if (text.rfind("eng::", 0) == 0) text.erase(0, 5);
     return text;
 }

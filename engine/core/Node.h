@@ -58,9 +58,9 @@ public:
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     template <class T>
-    T* getChildByTag(int tag) const { return dynamic_cast<T*>(getChildByTag(tag)); }
+    T* getChildByTag(int childTag) const { return dynamic_cast<T*>(getChildByTag(childTag)); }
     template <class T>
-    T* getChildByName(const std::string& name) const { return dynamic_cast<T*>(getChildByName(name)); }
+    T* getChildByName(const std::string& childName) const { return dynamic_cast<T*>(getChildByName(childName)); }
     // Children in drawing order.
     const std::vector<Node*>& getChildren() const;
     size_t getChildrenCount() const { return children.size(); }
@@ -216,8 +216,10 @@ protected:
 private:
     void insertChild(Node* child, int z);
     // Draws the children from index `first` on, with the node's own drawing
-    // in its place among them unless it lies before them.
-    void drawFrom(Renderer& renderer, const AffineTransform& toWorld, size_t first);
+    // in its place among them unless `ownCovered`. With a `stop`, the child
+    // that holds it draws up to it and nothing after it is drawn; true then.
+    bool drawFrom(Renderer& renderer, const AffineTransform& toWorld, size_t first, bool ownCovered,
+                  const Node* stop);
     void detachChild(size_t index, bool cleanup);
 
     Node* parent = nullptr;

@@ -87,23 +87,23 @@ Image Texture2D::decode() const {
     if (!placeholder) {
         if (path.empty()) return {};
         std::string error;
-        Image image = Image::load(path, &error);
-        if (image.empty()) {
+        Image decoded = Image::load(path, &error);
+        if (decoded.empty()) {
             reportAssetProblem(name, "cannot decode image %s: %s", path.c_str(), error.c_str());
-        } else if (image.width != width || image.height != height) {
+        } else if (decoded.width != width || decoded.height != height) {
             // The file changed since its size was read.
-            reportAssetProblem(name, "cannot decode image %s: it is now %dx%d, not %dx%d", path.c_str(), image.width,
-                               image.height, width, height);
+            reportAssetProblem(name, "cannot decode image %s: it is now %dx%d, not %dx%d", path.c_str(), decoded.width,
+                               decoded.height, width, height);
             return {};
         }
-        return image;
+        return decoded;
     }
-    Image image = Image::blank(std::min(width, kLargestPlaceholderSide), std::min(height, kLargestPlaceholderSide));
+    Image squares = Image::blank(std::min(width, kLargestPlaceholderSide), std::min(height, kLargestPlaceholderSide));
     // Magenta and white squares: impossible to mistake for real art.
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            image.set(x, y, ((x / 8 + y / 8) % 2) ? Color4B{255, 255, 255, 255} : Color4B{255, 0, 255, 255});
-    return image;
+    for (int y = 0; y < squares.height; ++y)
+        for (int x = 0; x < squares.width; ++x)
+            squares.set(x, y, ((x / 8 + y / 8) % 2) ? Color4B{255, 255, 255, 255} : Color4B{255, 0, 255, 255});
+    return squares;
 }
 
 TextureCache& TextureCache::instance() {

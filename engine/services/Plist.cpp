@@ -43,7 +43,7 @@ bool isBlankText(const pugi::xml_node& node) {
 
 class PlistParser {
 public:
-    explicit PlistParser(const std::string& source) : source(source) {}
+    explicit PlistParser(const std::string& text) : source(text) {}
 
     std::optional<PlistValue> parseDocument();
     const std::string& problem() const { return message; }
@@ -158,9 +158,9 @@ std::optional<std::string> PlistParser::textOf(const pugi::xml_node& node) {
     std::string text;
     for (pugi::xml_node child : node.children()) {
         if (!isText(child)) {
-            std::string message = "<";
-            message.append(node.name()).append("> may hold only text");
-            return fail(child, message);
+            std::string problem = "<";
+            problem.append(node.name()).append("> may hold only text");
+            return fail(child, problem);
         }
         text += child.value();
     }

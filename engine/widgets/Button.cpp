@@ -21,7 +21,7 @@ Button* Button::create(const std::string& normalImage, const std::string& presse
 
 void Button::loadTextures(const std::string& normalImage, const std::string& pressedImage,
                           const std::string& disabledImage) {
-    auto load = [](const std::string& name) { return name.empty() ? nullptr : Sprite::create(name); };
+    auto load = [](const std::string& file) { return file.empty() ? nullptr : Sprite::create(file); };
     images.set(this, StateImages::Normal, load(normalImage));
     images.set(this, StateImages::Pressed, load(pressedImage));
     images.set(this, StateImages::Disabled, load(disabledImage));

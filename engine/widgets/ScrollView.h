@@ -80,21 +80,23 @@ public:
     // The child API of a scroll view works on the content. Adding works
     // through a Node pointer too; lookups and removal need a ScrollView one.
     void addChild(Node* child) { inner->addChild(child); }
-    void addChild(Node* child, int localZOrder) override { inner->addChild(child, localZOrder); }
-    void addChild(Node* child, int localZOrder, int tag) override { inner->addChild(child, localZOrder, tag); }
-    void addChild(Node* child, int localZOrder, const std::string& name) override {
-        inner->addChild(child, localZOrder, name);
+    void addChild(Node* child, int z) override { inner->addChild(child, z); }
+    void addChild(Node* child, int z, int childTag) override { inner->addChild(child, z, childTag); }
+    void addChild(Node* child, int z, const std::string& childName) override {
+        inner->addChild(child, z, childName);
     }
     void removeChild(Node* child, bool cleanup = true) { inner->removeChild(child, cleanup); }
-    void removeChildByTag(int tag, bool cleanup = true) { inner->removeChildByTag(tag, cleanup); }
-    void removeChildByName(const std::string& name, bool cleanup = true) { inner->removeChildByName(name, cleanup); }
+    void removeChildByTag(int childTag, bool cleanup = true) { inner->removeChildByTag(childTag, cleanup); }
+    void removeChildByName(const std::string& childName, bool cleanup = true) {
+        inner->removeChildByName(childName, cleanup);
+    }
     void removeAllChildren() { inner->removeAllChildren(); }
-    Node* getChildByTag(int tag) const { return inner->getChildByTag(tag); }
-    Node* getChildByName(const std::string& name) const { return inner->getChildByName(name); }
+    Node* getChildByTag(int childTag) const { return inner->getChildByTag(childTag); }
+    Node* getChildByName(const std::string& childName) const { return inner->getChildByName(childName); }
     template <class T>
-    T* getChildByTag(int tag) const { return inner->getChildByTag<T>(tag); }
+    T* getChildByTag(int childTag) const { return inner->getChildByTag<T>(childTag); }
     template <class T>
-    T* getChildByName(const std::string& name) const { return inner->getChildByName<T>(name); }
+    T* getChildByName(const std::string& childName) const { return inner->getChildByName<T>(childName); }
     const std::vector<Node*>& getChildren() const { return inner->getChildren(); }
     size_t getChildrenCount() const { return inner->getChildrenCount(); }
 

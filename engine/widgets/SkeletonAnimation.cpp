@@ -100,12 +100,12 @@ void SkeletonAnimation::onEnter() {
 
 void SkeletonAnimation::update(float dt) { state.update(dt); }
 
-bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
-    return state.setAnimation(track, name, loop);
+bool SkeletonAnimation::setAnimation(int track, const std::string& animation, bool loop) {
+    return state.setAnimation(track, animation, loop);
 }
 
-bool SkeletonAnimation::addAnimation(int track, const std::string& name, bool loop, float delay) {
-    return state.addAnimation(track, name, loop, delay);
+bool SkeletonAnimation::addAnimation(int track, const std::string& animation, bool loop, float delay) {
+    return state.addAnimation(track, animation, loop, delay);
 }
 
 std::string SkeletonAnimation::getCurrentAnimationName(int track) const { return state.currentAnimationName(track); }

@@ -22,7 +22,7 @@ protected:
         const char* thumbnails;  // numbered 1 to 5
         const char* previews;    // numbered 1 to 5
     };
-    explicit SleepItemPopup(const Pictures& pictures) : pictures(pictures) {}
+    explicit SleepItemPopup(const Pictures& shown) : pictures(shown) {}
     // Tells the level which item (1 to 5) was chosen.
     virtual void reportChoice(int choice) = 0;
 

@@ -19,8 +19,8 @@ public:
 
     // The lists lie in `panel` and scroll along `direction`; `timer` runs
     // the delayed scroll back of a first showing.
-    DressupCategories(eng::Node* panel, Direction direction, eng::Node* timer)
-        : panel(panel), direction(direction), timer(timer) {}
+    DressupCategories(eng::Node* listPanel, Direction from, eng::Node* scheduler)
+        : panel(listPanel), direction(from), timer(scheduler) {}
 
     // The next category's list, `view` large, parked off screen: the item
     // thumbs `pattern` numbered (category, item) for items 0 to 14 that

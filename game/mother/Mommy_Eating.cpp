@@ -173,12 +173,12 @@ void Mommy_Eating::takeDish(int i) {
 
 // The juice dish carries its juice and straw, which come and go with it.
 void Mommy_Eating::setDishShown(int i, bool shown) {
-    uint8_t opacity = shown ? 255 : 0;
+    uint8_t seen = shown ? 255 : 0;
     if (i == 2) {
-        dishStraw->setOpacity(opacity);
-        dishJuiceLevel->setOpacity(opacity);
+        dishStraw->setOpacity(seen);
+        dishJuiceLevel->setOpacity(seen);
     }
-    servingDishes[i]->setOpacity(opacity);
+    servingDishes[i]->setOpacity(seen);
 }
 
 void Mommy_Eating::onTouchMoved(Touch* touch, Event*) {

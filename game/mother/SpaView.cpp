@@ -301,15 +301,15 @@ void SpaView::rubWith(const RubStep& row) {
     Vec2 hit = row.hitPoint == HitPoint::BrushTip ? Vec2{tool.getMidX(), tool.getMaxY() - 20} : heldTool->getPosition();
     if (!target->getBoundingBox().containsPoint(hit)) return;
 
-    int opacity = target->getOpacity();
-    if (row.change > 0 && opacity < 255) target->setOpacity(opacity + 1);
-    if (row.change < 0 && opacity > 0) target->setOpacity(opacity - 1);
+    int shown = target->getOpacity();
+    if (row.change > 0 && shown < 255) target->setOpacity(shown + 1);
+    if (row.change < 0 && shown > 0) target->setOpacity(shown - 1);
     if (row.sound) meterRubSound(target);
     HideAllArrowHint();
 
-    opacity = target->getOpacity();
-    if (row.change > 0 && opacity >= row.doneAt) finishRubStep(row.step, target);
-    if (row.change < 0 && opacity <= row.doneAt) finishRinseStep(row.step, target);
+    shown = target->getOpacity();
+    if (row.change > 0 && shown >= row.doneAt) finishRubStep(row.step, target);
+    if (row.change < 0 && shown <= row.doneAt) finishRinseStep(row.step, target);
 }
 
 // The target itself is the rub sound's timer: one play, then 2 s of quiet.

@@ -33,8 +33,7 @@ extern unsigned int SoundExit;
 using GlobalRef = std::variant<int*, bool*, float*, unsigned int*, eng::Vec2*>;
 struct GameGlobal {
     template <class T>
-    GameGlobal(const char* name, T* where, T start)
-        : name(name), where(where), reset([where, start] { *where = start; }) {}
+    GameGlobal(const char* key, T* at, T start) : name(key), where(at), reset([at, start] { *at = start; }) {}
     const char* name;
     GlobalRef where;
     std::function<void()> reset;

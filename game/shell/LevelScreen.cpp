@@ -71,8 +71,8 @@ void LevelScreen::addLevelPictures() {
         float delay = randomIn(0.3f, 1.0f);
         Sprite* picture = createSprite(map, "LS_Level" + std::to_string(n) + "_1.png", corners[n - 1], 4);
         picture->setAnchorPoint({0, 0});
-        Sprite* name = createSprite(map, "LS_Name" + std::to_string(n) + ".png", names[n - 1], 10);
-        for (Node* node : {static_cast<Node*>(picture), static_cast<Node*>(name)})
+        Sprite* title = createSprite(map, "LS_Name" + std::to_string(n) + ".png", names[n - 1], 10);
+        for (Node* node : {static_cast<Node*>(picture), static_cast<Node*>(title)})
             node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(delay), ScaleTo::create(1.0f, 0.93f),
                                                                    ScaleTo::create(1.0f, 1.0f))));
         levelPictures[n - 1] = picture;
@@ -108,8 +108,8 @@ void LevelScreen::panBackToLevelOne() {
     map->runAction(Sequence::create(DelayTime::create(0.5f), MoveTo::create(2.0f, {-WidthAdjust, 0})));
 }
 
-void LevelScreen::placeMap(Vec2 position) {
-    map->setPosition(std::clamp(position.x, leftmostMapX(), rightmostMapX()), position.y);
+void LevelScreen::placeMap(Vec2 at) {
+    map->setPosition(std::clamp(at.x, leftmostMapX(), rightmostMapX()), at.y);
 }
 
 bool LevelScreen::onTouchBegan(Touch* touch, Event*) {

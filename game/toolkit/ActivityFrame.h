@@ -74,7 +74,7 @@ protected:
     // expected class, and does nothing otherwise.
     template <class Parent, class F>
     void handBackTo(F&& handBack) const {
-        if (auto* parent = getParentAs<Parent>()) handBack(*parent);
+        if (auto* to = getParentAs<Parent>()) handBack(*to);
     }
     // Writes the last touch position to the log, as every screen does.
     void logTouch(const eng::Vec2& p) const;

@@ -196,7 +196,11 @@ void dimStillBeneath(Node* popup) {
 
 void endStillBeneath(Node* popup) {
     Node* parent = popup->getParent();
-    if (!parent || !parent->getStandInBeneath(popup)) return;
+    StandIn* standIn = parent ? parent->getStandInBeneath(popup) : nullptr;
+    if (!standIn) return;
+    // The level keeps its still for the next popup: what it drew over the
+    // picture (this popup's backdrop) goes with this popup.
+    if (auto* still = dynamic_cast<Still*>(standIn)) still->retake();
     parent->setStandInBeneath(nullptr, nullptr);
     if (Node* backdrop = popup->getChildByName(kDimBackdrop)) backdrop->setVisible(true);
 }

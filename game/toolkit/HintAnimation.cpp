@@ -37,12 +37,12 @@ bool HintAnimation::init() {
     return true;
 }
 
-void HintAnimation::ShowTapHintHand(Vec2 position, float rotation, float delay) {
+void HintAnimation::ShowTapHintHand(Vec2 at, float angle, float delay) {
     tapHand->stopAllActions();
     tapHand->setVisible(false);
     tapHand->setAnchorPoint({0, 1});
-    tapHand->setRotation(rotation);
-    tapHand->setPosition(position);
+    tapHand->setRotation(angle);
+    tapHand->setPosition(at);
     auto* tap = Sequence::create(ScaleTo::create(0.3f, 0.8f), DelayTime::create(0.1f), ScaleTo::create(0.3f, 1.0f),
                                  DelayTime::create(0.3f));
     tapHand->runAction(Sequence::create(DelayTime::create(delay), Show::create(), Repeat::create(tap, kEndlessRepeats)));
@@ -66,16 +66,16 @@ void HintAnimation::ShowTracingHand(const std::vector<Vec2>& stroke, float delay
                                         Repeat::create(Sequence::create(moves), kEndlessRepeats)));
 }
 
-void HintAnimation::ShowArrowHint(Vec2 position, float rotation, float delay, int direction) {
+void HintAnimation::ShowArrowHint(Vec2 at, float angle, float delay, int direction) {
     static const Vec2 offsets[8] = {{0, -15}, {0, 15}, {15, 0}, {-15, 0}, {-15, -15}, {15, 15}, {15, -15}, {-15, 15}};
     Vec2 offset = direction >= 0 && direction < 8 ? offsets[direction] : Vec2{0, 0};
     arrow->stopAllActions();
-    arrow->setRotation(rotation);
+    arrow->setRotation(angle);
     arrowShowing = false;
-    auto* bounce = Sequence::create(MoveTo::create(0.5f, position + offset), MoveTo::create(0.5f, position));
-    arrow->runAction(Sequence::create(DelayTime::create(delay), Place::create(position), CallFunc::create([this, position] {
+    auto* bounce = Sequence::create(MoveTo::create(0.5f, at + offset), MoveTo::create(0.5f, at));
+    arrow->runAction(Sequence::create(DelayTime::create(delay), Place::create(at), CallFunc::create([this, at] {
                                           arrowShowing = true;
-                                          arrowRest = position;
+                                          arrowRest = at;
                                       }),
                                       Repeat::create(bounce, kEndlessRepeats)));
 }

@@ -5,7 +5,7 @@
 // drag the arrow stays while the finger carries the thing to it. A child who
 // follows one is shown the next after a second, on this screen or the next.
 //
-// A screen adds one with addNudge() and says, when asked, what its next
+// A screen adds one with Nudge::addTo() and says, when asked, what its next
 // step is. The nudge lives in its own hint layer over the screen; it never
 // takes a touch and never changes what the screen keeps. It waits while the
 // screen holds its touches, while the screen itself moves (a popup opening),

@@ -9,7 +9,7 @@ namespace {
 // Android.
 class ThreadEnv {
 public:
-    explicit ThreadEnv(JavaVM* vm) : vm(vm) {
+    explicit ThreadEnv(JavaVM* javaVm) : vm(javaVm) {
         void* known = nullptr;
         jint state = vm->GetEnv(&known, JNI_VERSION_1_6);
         if (state == JNI_OK) {

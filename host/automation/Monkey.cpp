@@ -80,7 +80,7 @@ void writeCrashLine() {
 class Watchdog {
 public:
     // `what` names what is timed in the hang's line: "a frame", "the start".
-    Watchdog(double limitSeconds, const char* what) : limit(limitSeconds), what(what), thread([this] { watch(); }) {}
+    Watchdog(double limitSeconds, const char* timed) : limit(limitSeconds), what(timed), thread([this] { watch(); }) {}
     ~Watchdog() {
         {
             std::lock_guard lock(mutex);

@@ -36,7 +36,7 @@ std::string printable(std::string_view text);
 // game's stderr, where every message ends up.
 class PrintableBuffer : public std::streambuf {
 public:
-    explicit PrintableBuffer(std::streambuf* target) : target(target) {}
+    explicit PrintableBuffer(std::streambuf* out) : target(out) {}
     // Writes out what is left of a character cut short.
     ~PrintableBuffer() override;
 

@@ -21,7 +21,7 @@ set(WEB_PREFIX ${CRADLE_WEB_LIBRARIES}/prefix)
 
 # Without exceptions every catch aborts the page: a damaged store or
 # skeleton file must be caught as on the desktop.
-add_compile_options(-Wall -Wextra -fexceptions)
+add_compile_options(-Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -fexceptions)
 add_link_options(-fexceptions)
 if(CRADLE_WERROR)
   add_compile_options(-Werror)

@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
     Devices, AudioBackendTest,
     ::testing::Values(BackendCase{"Silent", [] { return std::make_unique<eng::SilentBackend>(); }},
                       BackendCase{"SdlMixer", [] { return std::make_unique<eng::SdlMixerBackend>(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& backend) { return std::string(backend.param.name); });
 
 TEST_F(AudioTest, VolumesClampToWhatTheMixerCanPlay) {
     struct Case {

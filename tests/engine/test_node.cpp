@@ -324,7 +324,7 @@ TEST_F(NodeTest, NodesOutsideTheRunningSceneDoNotRunSchedules) {
 // Draws a quad 99 wide in place of what it stands for, when it can.
 class FakeStill : public StandIn {
 public:
-    explicit FakeStill(bool can) : can(can) {}
+    explicit FakeStill(bool canDraw) : can(canDraw) {}
     bool drawInPlace(Renderer& renderer, Node&, const Node&) override {
         if (!can) return false;
         Vertex q[4] = {{{0, 0}, {}, {}}, {{99, 0}, {}, {}}, {{0, 1}, {}, {}}, {{99, 1}, {}, {}}};
@@ -338,22 +338,25 @@ TEST_F(NodeTest, AStandInDrawsInPlaceOfAllBeneathItsChild) {
     struct Case {
         const char* name;
         int topZ;
+        bool withTwo;
         bool can;
         std::vector<float> drawn;
     } cases[] = {
         // Owner 5 wide; children 1 (z -2), top 3, 2 (z 0, before the top
-        // when the top is at 0 too), 4 (z 1).
-        {"beneath a child of z 0", 0, true, {99, 3, 4}},
-        {"a stand-in that cannot draw", 0, false, {1, 5, 2, 3, 4}},
+        // when the top is at 0 too; left out by some rows), 4 (z 1).
+        {"beneath a child of z 0", 0, true, true, {99, 3, 4}},
+        {"beneath the first child of z 0", 0, false, true, {99, 3, 4}},
+        {"a stand-in that cannot draw", 0, true, false, {1, 5, 2, 3, 4}},
         // The owner's own picture comes after its children of negative z.
-        {"beneath a child of negative z", -1, true, {99, 3, 5, 2, 4}},
+        {"beneath a child of negative z", -1, true, true, {99, 3, 5, 2, 4}},
+        {"beneath the last child of negative z", -1, false, true, {99, 3, 5, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sprite* owner = box(5, 5);
         owner->setAnchorPoint({0, 0});
         owner->addChild(box(1, 1), -2);
-        owner->addChild(box(2, 2), 0);
+        if (c.withTwo) owner->addChild(box(2, 2), 0);
         Sprite* top = box(3, 3);
         owner->addChild(top, c.topZ);
         owner->addChild(box(4, 4), 1);

@@ -297,9 +297,9 @@ TEST_P(BabyCareNextTest, NextShowsWholeSeventyFromTheRightEdge) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, BabyCareNextTest,
                          ::testing::Values(Size{1024, 768}, Size{1300, 768}, Size{1920, 1080}, Size{2340, 1080}),
-                         [](const auto& info) {
-                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.height));
+                         [](const auto& shape) {
+                             return std::to_string(static_cast<int>(shape.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(shape.param.height));
                          });
 
 }  // namespace

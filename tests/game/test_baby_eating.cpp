@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(BabyEating, SecondHandBackTest,
                                            HandBackCase{"OatsWhenGone", false, 1.5f},
                                            HandBackCase{"LiquidWhileClosing", true, 0.2f},
                                            HandBackCase{"LiquidWhenGone", true, 1.5f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // --- The popups, on a scene of their own (their hand-back goes nowhere) ----
 

@@ -241,10 +241,15 @@ TEST_F(BabyPlayingTest, TheRoomStandsStillBeneathAnOpenMiniGameUntilItCloses) {
     EXPECT_NE(room()->getStandInBeneath(jigsaw), nullptr);
     EXPECT_FALSE(dim->isVisible());
     // Closing: the room moves again beneath it, dimmed by its own backdrop.
+    RefPtr<LayerColor> keptDim = dim;
     room()->ResetLevel(1);
     frames(2);
     EXPECT_EQ(room()->getStandInBeneath(jigsaw), nullptr);
     EXPECT_TRUE(dim->isVisible());
+    // Once the mini-game is gone, the room's still keeps nothing of it.
+    wait(1);
+    EXPECT_EQ(miniGame(), nullptr);
+    EXPECT_EQ(keptDim->getReferenceCount(), 1u);
 }
 
 TEST_F(BabyPlayingTest, EveryVisitStartsTheJigsawAtItsFirstPicture) {
@@ -422,7 +427,7 @@ TEST_P(PanelGameTest, EachPlacementRefillsExactlyItsSlotUntilThePiecesRunOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Playroom, PanelGameTest, ::testing::Values(kJigsaw, kShadowMatch),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // --- The offered order -----------------------------------------------------------
 

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(EachDraggedTool, ReleasedToolTest,
                          ::testing::Values(ReleaseCase{"Bottle", BabySleeping::MilkBottle, "BS_UseItem1.png"},
                                            ReleaseCase{"Tissue", BabySleeping::Tissue, "BE_UseTissue.png"},
                                            ReleaseCase{"Kiss", BabySleeping::Kiss, "BS_PanelItem5.png"}),
-                         [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ReleaseCase>& release) { return std::string(release.param.name); });
 
 // --- The milk -------------------------------------------------------------
 

@@ -283,9 +283,9 @@ TEST_P(CarriedStepTest, ThePictureOnTheArrowIsTaken) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, CarriedStepTest,
                          ::testing::Combine(::testing::ValuesIn(kLevels), ::testing::ValuesIn(kPoints)),
-                         [](const auto& info) {
-                             std::string name = "level" + std::to_string(std::get<0>(info.param).number) + "_" +
-                                                std::get<1>(info.param).name;
+                         [](const auto& run) {
+                             std::string name = "level" + std::to_string(std::get<0>(run.param).number) + "_" +
+                                                std::get<1>(run.param).name;
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });

@@ -81,9 +81,9 @@ std::vector<LevelRun> everyLevelOnEveryShape() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, HintFollowerTest, ::testing::ValuesIn(everyLevelOnEveryShape()),
-                         [](const ::testing::TestParamInfo<LevelRun>& info) {
-                             return "Level" + std::to_string(info.param.level) + "_" +
-                                    std::string(info.param.shape.name);
+                         [](const ::testing::TestParamInfo<LevelRun>& run) {
+                             return "Level" + std::to_string(run.param.level) + "_" +
+                                    std::string(run.param.shape.name);
                          });
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST_P(RecordingSessionTest, ReplaysHeadlessToTheSameNodeTrees) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, RecordingSessionTest, ::testing::ValuesIn(kSessions),
-                         [](const ::testing::TestParamInfo<Session>& info) { return std::string(info.param.id); });
+                         [](const ::testing::TestParamInfo<Session>& session) { return std::string(session.param.id); });
 
 // The recording is whole on disk however the game ends: a fatal signal
 // writes the frames played since the last line; F12 puts everything up to

@@ -30,7 +30,7 @@ std::string readText(const fs::path& file) {
 // Notes each call and whether the shared file was whole when it came.
 class WatchingHost : public HostBridge {
 public:
-    explicit WatchingHost(fs::path file) : file(std::move(file)) {}
+    explicit WatchingHost(fs::path shared) : file(std::move(shared)) {}
     void callStaticVoid(const HostCall& call) override {
         calls.push_back(call.describe());
         if (call.method == "ShareDialog") fileWasReady = fs::exists(file) && fs::file_size(file) > 0;

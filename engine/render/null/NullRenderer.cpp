@@ -7,8 +7,8 @@ namespace eng {
 
 class NullRenderer::Target : public BackendTexture {
 public:
-    Target(NullRenderer* renderer, int width, int height)
-        : renderer(renderer), alive(renderer->alive), picture(Image::blank(width, height)) {}
+    Target(NullRenderer* drawnBy, int width, int height)
+        : renderer(drawnBy), alive(drawnBy->alive), picture(Image::blank(width, height)) {}
     Renderer* owner() const override { return alive.expired() ? nullptr : renderer; }
     int width() const override { return picture.width; }
     int height() const override { return picture.height; }

@@ -28,8 +28,8 @@ class SdlRenderer;
 // texture is uploaded again.
 class SdlTextureHandle : public BackendTexture {
 public:
-    SdlTextureHandle(SDL_Texture* texture, int width, int height, std::weak_ptr<SdlRenderer> owner)
-        : texture(texture), pixelsWide(width), pixelsHigh(height), owningRenderer(std::move(owner)) {}
+    SdlTextureHandle(SDL_Texture* made, int width, int height, std::weak_ptr<SdlRenderer> owner)
+        : texture(made), pixelsWide(width), pixelsHigh(height), owningRenderer(std::move(owner)) {}
     ~SdlTextureHandle() override;
     SdlTextureHandle(const SdlTextureHandle&) = delete;
     SdlTextureHandle& operator=(const SdlTextureHandle&) = delete;

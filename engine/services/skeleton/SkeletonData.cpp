@@ -110,8 +110,8 @@ std::string pageTexture(const std::string& page, const std::string& atlasPath) {
 
 class SkeletonReader {
 public:
-    SkeletonReader(SkeletonData& out, const SkeletonAtlas& atlas, float scale)
-        : data(out), atlas(atlas), scale(scale) {}
+    SkeletonReader(SkeletonData& out, const SkeletonAtlas& regions, float scaleBy)
+        : data(out), atlas(regions), scale(scaleBy) {}
 
     void read(const Json& root, const std::vector<std::string>& animationOrder) {
         expectObject(root, "skeleton");
