@@ -21,7 +21,8 @@ if [ "${1:-}" = "--package" ]; then
   exec tools/package.sh
 fi
 
-jobs=$(nproc 2>/dev/null || echo 2)
+. tools/jobs.sh
+jobs=$cradle_jobs
 # Its own folder: build/ holds test.sh's sanitizer build.
 cmake -S . -B build-play -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRADLE_SANITIZE=OFF >/dev/null
 cmake --build build-play -j "$jobs" --target cradle

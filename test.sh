@@ -8,7 +8,8 @@ cd "$(dirname "$0")"
 cradle_ensure_packages
 cradle_ensure_web_packages
 
-jobs=$(nproc 2>/dev/null || echo 2)
+. tools/jobs.sh
+jobs=$cradle_jobs
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRADLE_SANITIZE=ON -DCRADLE_WERROR="$werror" \

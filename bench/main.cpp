@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::Log::setEcho(false);
+    eng::RenderDevice::install();
 
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("cradle_build", eng::buildType());

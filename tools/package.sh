@@ -3,11 +3,12 @@
 # build-package/ and prints its path: build-package/cradle_VERSION_ARCH.deb
 # (docs/packaging.md). Only the game is built, with Debian's hardening
 # flags; CPack lays it out and dpkg-shlibdeps finds the libraries it needs.
-# CRADLE_JOBS caps the build's parallel jobs (default: one per core).
+# CRADLE_JOBS sets the build's parallel jobs (tools/jobs.sh; one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=${CRADLE_JOBS:-$(nproc 2>/dev/null || echo 2)}
+. tools/jobs.sh
+jobs=$cradle_jobs
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCRADLE_PACKAGE=ON -DCMAKE_INSTALL_PREFIX=/usr \
   -DCRADLE_TESTS=OFF -DCRADLE_BENCH=OFF -DCRADLE_ANDROID_JNI=OFF -DCRADLE_SANITIZE=OFF \

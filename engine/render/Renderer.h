@@ -79,9 +79,20 @@ public:
     static Renderer* current() { return currentRenderer; }
     static void setCurrent(Renderer* r) { currentRenderer = r; }
 
+    // The drawing device a host installs: where render textures are made
+    // unless a renderer is chosen (RenderDevice::install() for SDL's). The
+    // interface knows no back end; without a device no render texture is made.
+    struct Device {
+        // Its renderer, opened first if it is not yet; null when it cannot open.
+        Renderer* (*open)();
+        // Its renderer if it is open; it opens nothing.
+        Renderer* (*ifOpen)();
+    };
+    static void installDevice(Device device) { installedDevice = device; }
+
     // The renderer render textures are made with: the one chosen with
-    // useForRenderTextures(), otherwise the SDL device's (opened on first
-    // use, also headless). Null when the device cannot open (logged).
+    // useForRenderTextures(), otherwise the installed device's (opened on
+    // first use, also headless). Null when the device cannot open (logged).
     static Renderer* forRenderTextures();
     // The renderer render textures are made with if it is open already (a
     // window, or a render texture made before); null otherwise. It opens
@@ -89,13 +100,14 @@ public:
     static Renderer* openForRenderTextures();
     // Whether render textures are made with `r`, so that it can draw them.
     static bool makesRenderTexturesWith(const Renderer& r) { return openForRenderTextures() == &r; }
-    // Chooses it (null goes back to the SDL device). The caller keeps the
+    // Chooses it (null goes back to the installed device). The caller keeps the
     // renderer alive while render textures draw with it.
     static void useForRenderTextures(Renderer* r) { chosenForTextures = r; }
 
 private:
     static inline Renderer* currentRenderer = nullptr;
     static inline Renderer* chosenForTextures = nullptr;
+    static inline Device installedDevice{nullptr, nullptr};
 };
 
 }  // namespace eng

@@ -210,6 +210,8 @@ bool HeadlessRunner::prepareFolders() {
 }
 
 void HeadlessRunner::startGame() {
+    // Pixels, when a script asks for them, come from SDL's device off screen.
+    eng::RenderDevice::install();
     eng::KeyValueStore::instance().open(storePath);
     eng::Random::shared().seed(options.seed);
     Director::getInstance()->setFrameSize(static_cast<float>(options.frameWidth),

@@ -135,6 +135,7 @@ bool WindowHost::openWindow() {
     // A replay keeps one frame size, so a recorded window keeps its own.
     o.resizable = !recorder;
     o.vsync = true;
+    eng::RenderDevice::install();
     auto& device = eng::RenderDevice::instance();
     std::string problem;
     if (!device.open(o, &problem)) {

@@ -40,6 +40,7 @@ bool WebGame::start(std::optional<int> level) {
     o.resizable = true;
     o.width = std::max(1, EM_ASM_INT(return window.innerWidth));
     o.height = std::max(1, EM_ASM_INT(return window.innerHeight));
+    eng::RenderDevice::install();
     auto& device = eng::RenderDevice::instance();
     std::string problem;
     if (!device.open(o, &problem)) {

@@ -29,19 +29,22 @@ endif()
 
 # Headers only: nlohmann-json from Debian's package, through a folder of its
 # own (the whole of /usr/include would bring the desktop's C library).
-set(WEB_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/web-include)
-file(MAKE_DIRECTORY ${WEB_INCLUDE_ROOT})
-file(CREATE_LINK /usr/include/nlohmann ${WEB_INCLUDE_ROOT}/nlohmann SYMBOLIC)
-file(CREATE_LINK ${CMAKE_SOURCE_DIR}/engine ${WEB_INCLUDE_ROOT}/engine SYMBOLIC)
+set(WEB_JSON_ROOT ${CMAKE_BINARY_DIR}/web-json-include)
+file(MAKE_DIRECTORY ${WEB_JSON_ROOT})
+file(CREATE_LINK /usr/include/nlohmann ${WEB_JSON_ROOT}/nlohmann SYMBOLIC)
+add_library(cradle_json INTERFACE)
+target_include_directories(cradle_json INTERFACE ${WEB_JSON_ROOT})
+add_library(cradle_pugixml STATIC ${PUGIXML_SOURCE}/src/pugixml.cpp)
+target_include_directories(cradle_pugixml PUBLIC ${PUGIXML_SOURCE}/src)
+# emcc links SDL by path: -lSDL2 would ask for emscripten's SDL port.
+add_library(cradle_sdl INTERFACE)
+target_include_directories(cradle_sdl INTERFACE ${WEB_PREFIX}/include)
+target_link_libraries(cradle_sdl INTERFACE ${WEB_PREFIX}/lib/libSDL2_image.a ${WEB_PREFIX}/lib/libSDL2_mixer.a
+                                           ${WEB_PREFIX}/lib/libSDL2.a)
+set(CRADLE_SDL_INCLUDE_DIRS ${WEB_PREFIX}/include/SDL2)
 
-# The same sources as the desktop game, and emcc links SDL by path: -lSDL2
-# would ask for emscripten's SDL port.
-file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
-add_library(eng STATIC ${ENGINE_SOURCES} ${PUGIXML_SOURCE}/src/pugixml.cpp)
-target_include_directories(eng PUBLIC ${WEB_INCLUDE_ROOT} ${WEB_PREFIX}/include PRIVATE ${PUGIXML_SOURCE}/src)
-target_link_libraries(eng PUBLIC ${WEB_PREFIX}/lib/libSDL2_image.a ${WEB_PREFIX}/lib/libSDL2_mixer.a
-                                 ${WEB_PREFIX}/lib/libSDL2.a)
-
+# The same engine, game and automation as the desktop's.
+include(${CMAKE_SOURCE_DIR}/cmake/Engine.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/GameLibraries.cmake)
 
 # The placeholder pack, made as for the desktop (docs/assets.md), preloaded

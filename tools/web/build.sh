@@ -15,8 +15,8 @@ for argument in "$@"; do
   esac
 done
 
-jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -gt 4 ] && jobs=4
+. tools/jobs.sh
+jobs=$cradle_jobs
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 # emcc's JavaScript tools find Debian's acorn only through NODE_PATH.

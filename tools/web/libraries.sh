@@ -47,23 +47,28 @@ fetch_sources() {
   (cd "$sources" && apt-get "${options[@]}" source "${missing[@]}" >/dev/null)
 }
 
-jobs=${CRADLE_JOBS:-$(nproc 2>/dev/null || echo 2)}
-[ "$jobs" -gt 4 ] && jobs=4
+. "$(dirname "${BASH_SOURCE[0]}")/../jobs.sh"
+jobs=$cradle_jobs
 # Node finds Debian's acorn (which emcc's JavaScript tools need) only there.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
+# Each library's stamp, prefix/.built-NAME, says what it was built with:
+# its source, its flags and the compiler. Anything else builds it again.
+emcc_version=$(emcc --version 2>/dev/null | head -n 1)
 build() {
   local name=$1; shift
-  [ -f "$prefix/.built-$name" ] && return 0
   local src
   src=$(source_of "$name")
+  local made_with
+  made_with="$(basename "$src") | $emcc_version | $*"
+  [ -f "$prefix/.built-$name" ] && [ "$(cat "$prefix/.built-$name")" = "$made_with" ] && return 0
   echo "Building $name for the browser (once; log in $folder/build-$name.log)" >&2
   emcmake cmake -S "$src" -B "$folder/build-$name" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$folder/build-$name.log" 2>&1
   cmake --build "$folder/build-$name" -j "$jobs" >>"$folder/build-$name.log" 2>&1
   cmake --install "$folder/build-$name" >>"$folder/build-$name.log" 2>&1
-  touch "$prefix/.built-$name"
+  printf '%s\n' "$made_with" >"$prefix/.built-$name"
 }
 
 fetch_sources

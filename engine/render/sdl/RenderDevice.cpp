@@ -36,6 +36,14 @@ void setContextAttributes() {
 
 }  // namespace
 
+void RenderDevice::install() {
+    Renderer::installDevice({[]() -> Renderer* {
+                                 RenderDevice& device = instance();
+                                 return device.ensureOpen() ? device.getRenderer() : nullptr;
+                             },
+                             []() -> Renderer* { return instance().getRenderer(); }});
+}
+
 RenderDevice& RenderDevice::instance() {
     // Never destroyed: tearing GL down from a static destructor can run after
     // the driver's own exit handlers. Hosts call close() before they quit.

@@ -34,6 +34,9 @@ struct RenderDeviceOptions {
 class RenderDevice {
 public:
     static RenderDevice& instance();
+    // Makes it the device render textures are made with (Renderer::Device):
+    // every host that draws with SDL calls it once at start.
+    static void install();
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;
 
