@@ -39,6 +39,6 @@ cradle_compile_as_game(cradle_game)
 file(GLOB AUTOMATION_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/automation/*.cpp)
 add_library(cradle_automation STATIC ${AUTOMATION_SOURCES})
 target_include_directories(cradle_automation PUBLIC ${CMAKE_SOURCE_DIR})
-# The script runner reads and writes JSON (dumps, options), and draws headless
-# with the SDL device when a script needs pixels.
-target_link_libraries(cradle_automation PUBLIC cradle_game eng_sdl PRIVATE cradle_json)
+# The scene queries answer in JSON (their header names its types), and the
+# runner draws headless with the SDL device when a script needs pixels.
+target_link_libraries(cradle_automation PUBLIC cradle_game eng_sdl cradle_json)
