@@ -1,14 +1,17 @@
 #include "game/shell/AppDelegate.h"
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
+#include "engine/services/Random.h"
 #include "game/shell/Globals.h"
 #include "game/shell/MainScreen.h"
+#include "game/shell/RedirectView.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/Nudge.h"
 #include "game/toolkit/Plumora.h"
@@ -43,7 +46,20 @@ void AppDelegate::fitDesignArea(Size frame) {
     }
 }
 
+uint32_t AppDelegate::freshSeed() { return std::random_device{}(); }
+
+void AppDelegate::start(uint32_t seed, std::optional<int> level) {
+    Random::shared().seed(seed);
+    launch();
+    if (level) GoToLevel(*level);
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
+    start(freshSeed());
+    return true;
+}
+
+void AppDelegate::launch() {
     Director* director = Director::getInstance();
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
@@ -69,7 +85,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Scene* title = MainScreen::createScene();
     Plumora::showBannerAdsTop();
     director->runWithScene(title);
-    return true;
 }
 
 void AppDelegate::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }

@@ -52,3 +52,8 @@ void RedirectView(int level) {
     }
     Director::getInstance()->replaceScene(scene);
 }
+
+void GoToLevel(int level) {
+    if (level >= 1) WhichLevel = level;
+    RedirectView(level);
+}

@@ -3,3 +3,7 @@
 // level 9 (`WhichLevel` 10) the game starts again at level 1. Any other
 // number keeps the running scene.
 void RedirectView(int level);
+// Into a level as a tap on the level map takes the child there: the level
+// to play, then its scene. The one route of a launch into a level (--level)
+// and of the monkey's jumps.
+void GoToLevel(int level);

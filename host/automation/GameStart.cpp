@@ -5,9 +5,6 @@
 #include <vector>
 
 #include "engine/services/FileUtils.h"
-#include "game/shell/AppDelegate.h"
-#include "game/shell/Globals.h"
-#include "game/shell/RedirectView.h"
 
 namespace fs = std::filesystem;
 
@@ -48,12 +45,4 @@ bool setUpAssetSearchPath(const LaunchOptions& options, const std::string& binar
     }
     eng::FileUtils::instance().setSearchPaths(searchPath);
     return true;
-}
-
-void launchGame(AppDelegate& app, std::optional<int> level) {
-    app.applicationDidFinishLaunching();
-    if (level) {
-        if (*level >= 1) WhichLevel = *level;
-        RedirectView(*level);
-    }
 }

@@ -1,13 +1,10 @@
 #pragma once
-// The steps both desktop modes take to start the game: where the assets are
-// found, and the launch itself (with the level of --level).
+// Where the desktop modes find the assets. The start itself is the game's
+// own, one for every host (AppDelegate::start).
 #include <iosfwd>
-#include <optional>
 #include <string>
 
 #include "host/automation/LaunchOptions.h"
-
-class AppDelegate;
 
 // The path made absolute and tidied; the path as given when that fails.
 std::string absolutePath(const std::string& path);
@@ -21,8 +18,3 @@ std::string placeholderPackFolder(const std::string& binaryFolder);
 // --assets (when given) first, then the placeholder pack.
 // False, with a message on `err`, when --assets is not a folder.
 bool setUpAssetSearchPath(const LaunchOptions& options, const std::string& binaryFolder, std::ostream& err);
-
-// The launch sequence, then what a tap on the level map does for --level:
-// the level number first, then the route. Call it with the frame size, the
-// store and the host in place.
-void launchGame(AppDelegate& app, std::optional<int> level);

@@ -213,12 +213,11 @@ void HeadlessRunner::startGame() {
     // Pixels, when a script asks for them, come from SDL's device off screen.
     eng::RenderDevice::install();
     eng::KeyValueStore::instance().open(storePath);
-    eng::Random::shared().seed(options.seed);
     Director::getInstance()->setFrameSize(static_cast<float>(options.frameWidth),
                                           static_cast<float>(options.frameHeight));
     HostBridge::install(&host);
     gameRunning = true;
-    launchGame(app, options.level);
+    app.start(options.seed, options.level);
     // The first scene is running before the script's first line.
     advanceFrames(1);
 }

@@ -158,10 +158,7 @@ Monkey::Monkey(Plan p, RecordingHost* recordingHost, std::ostream& output, std::
     report->total = plan.events;
     report->seed = plan.seed;
     report->event = 0;
-    route = [](int level) {
-        if (level >= 1) WhichLevel = level;
-        RedirectView(level);
-    };
+    route = GoToLevel;
 }
 
 Monkey::~Monkey() = default;

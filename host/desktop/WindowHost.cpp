@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <ostream>
-#include <random>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -19,7 +18,6 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
-#include "engine/services/Random.h"
 #include "host/desktop/DataFolder.h"
 #include "host/automation/GameStart.h"
 #include "host/desktop/OverlayPainter.h"
@@ -186,8 +184,7 @@ void WindowHost::startGame() {
         storeCannotSave = true;
     }
     eng::KeyValueStore::instance().open(storePath);
-    uint32_t seed = options.seedGiven ? options.seed : std::random_device{}();
-    eng::Random::shared().seed(seed);
+    uint32_t seed = options.seedGiven ? options.seed : AppDelegate::freshSeed();
     // The recording starts from the store as the game opened it: read once,
     // by the store's own reader, never the file again.
     if (recorder)
@@ -195,7 +192,7 @@ void WindowHost::startGame() {
                                options.level, options.assetFolder});
     HostBridge::install(&host);
     gameRunning = true;
-    launchGame(app, options.level);
+    app.start(seed, options.level);
     // As a script's replay does, the first scene runs one frame before any
     // input can reach it.
     if (recorder) runGameFrame(kRecordedFrame);

@@ -14,7 +14,6 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/KeyValueStore.h"
-#include "engine/services/Random.h"
 #include "host/automation/GameStart.h"
 #include "host/automation/LaunchOptions.h"
 
@@ -59,9 +58,8 @@ bool WebGame::start(std::optional<int> level) {
     }
 
     eng::KeyValueStore::instance().open(BrowserStore::storePath());
-    eng::Random::shared().seed(static_cast<uint32_t>(emscripten_random() * 4294967295.0));
     HostBridge::install(&host);
-    launchGame(app, level);
+    app.start(static_cast<uint32_t>(emscripten_random() * 4294967295.0), level);
     lastFrame = emscripten_get_now();
     store.writeThroughIfChanged();
     return true;

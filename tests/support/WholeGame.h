@@ -33,10 +33,9 @@ public:
         eng::FileUtils::instance().setWritablePath(folder + "/writable");
         eng::KeyValueStore::instance().open(folder + "/store.json");
         eng::KeyValueStore::instance().clear();
-        eng::Random::shared().seed(seed);
         eng::Director::getInstance()->setFrameSize(frame.width, frame.height);
         HostBridge::install(&host);
-        launchGame(app, level);
+        app.start(seed, level);
         eng::Director::getInstance()->mainLoop(1.0f / 60);
     }
     ~WholeGame() {
