@@ -9,17 +9,37 @@
 // to call from any thread.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
+
+// Every host method the game calls, by a name of its own: a misspelt call
+// does not build. The table in HostBridge.cpp gives each its receiver and
+// the name the host's Java classes (and the recordings) know it by; the JNI
+// signatures are host/android's.
+enum class HostMethod {
+    BannerAdTop,
+    HideBanner,
+    ShowRectangleBanner,  // takes a whole number: where the rectangle goes
+    RectangleBannerHide,
+    InterstitialAd,
+    MoreApps,
+    RewardVideoAD,
+    OpenRateGame,
+    ShareDialog,  // takes a file name in the writable folder
+};
 
 struct HostCall {
     enum class Receiver { AdSdk, HostActivity };
-    Receiver receiver = Receiver::AdSdk;
-    std::string method;     // e.g. "bannerAdTop"
-    std::string signature;  // "()V", "(I)V" or "(Ljava/lang/String;)V"
+    HostMethod method = HostMethod::BannerAdTop;
     std::variant<std::monostate, int, std::string> argument;
 
+    Receiver receiver() const;
+    // The method's name on the host's side: "bannerAdTop", "RewardVideoAD".
+    const char* name() const;
     // "bannerAdTop", "showRectangleBanner 4", "ShareDialog Image_Save.png".
     std::string describe() const;
+    // The method the host's side knows by `name`, if the game calls one.
+    static std::optional<HostMethod> methodNamed(std::string_view name);
 };
 
 class HostBridge {

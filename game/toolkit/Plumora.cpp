@@ -3,15 +3,13 @@
 #include "game/toolkit/HostBridge.h"
 
 namespace {
-void adSdk(const char* method) { HostBridge::call({HostCall::Receiver::AdSdk, method, "()V", {}}); }
+void adSdk(HostMethod method) { HostBridge::call({method, {}}); }
 }  // namespace
 
-void Plumora::showBannerAdsTop() { adSdk("bannerAdTop"); }
-void Plumora::hideBannerAds() { adSdk("hideBanner"); }
-void Plumora::showRectangleBanner(int position) {
-    HostBridge::call({HostCall::Receiver::AdSdk, "showRectangleBanner", "(I)V", position});
-}
-void Plumora::hideRectangleBanner() { adSdk("rectangleBannerHide"); }
-void Plumora::showInterstitialAds() { adSdk("interstitialAd"); }
-void Plumora::showMoreApps() { adSdk("moreApps"); }
-void Plumora::showRewardAds() { adSdk("RewardVideoAD"); }
+void Plumora::showBannerAdsTop() { adSdk(HostMethod::BannerAdTop); }
+void Plumora::hideBannerAds() { adSdk(HostMethod::HideBanner); }
+void Plumora::showRectangleBanner(int position) { HostBridge::call({HostMethod::ShowRectangleBanner, position}); }
+void Plumora::hideRectangleBanner() { adSdk(HostMethod::RectangleBannerHide); }
+void Plumora::showInterstitialAds() { adSdk(HostMethod::InterstitialAd); }
+void Plumora::showMoreApps() { adSdk(HostMethod::MoreApps); }
+void Plumora::showRewardAds() { adSdk(HostMethod::RewardVideoAD); }

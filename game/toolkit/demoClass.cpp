@@ -11,7 +11,7 @@
 
 using namespace eng;
 
-void demoClass::openRateGame() { HostBridge::call({HostCall::Receiver::HostActivity, "openRateGame", "()V", {}}); }
+void demoClass::openRateGame() { HostBridge::call({HostMethod::OpenRateGame, {}}); }
 
 void demoClass::ShareScreen() {
     Scene* scene = Director::getInstance()->getRunningScene();
@@ -29,6 +29,5 @@ void demoClass::ShareScreen() {
         log("cannot save the shared picture to %s", path.c_str());
         return;
     }
-    HostBridge::call(
-        {HostCall::Receiver::HostActivity, "ShareDialog", "(Ljava/lang/String;)V", std::string("Image_Save.png")});
+    HostBridge::call({HostMethod::ShareDialog, std::string("Image_Save.png")});
 }

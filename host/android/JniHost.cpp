@@ -1,5 +1,7 @@
 #include "host/android/JniHost.h"
 
+#include <string_view>
+
 #include "engine/services/Log.h"
 
 namespace {
@@ -51,9 +53,19 @@ jclass findClass(JNIEnv* env, const char* name) {
     return global;
 }
 
-// The VM reads the arguments as the signature says; one that does not fit
-// the argument would read past what was passed.
-const char* signatureOf(const HostCall& call) {
+// The JNI signature of each host method: static void, with no argument but
+// for these two.
+const char* signatureOf(HostMethod method) {
+    switch (method) {
+    case HostMethod::ShowRectangleBanner: return "(I)V";
+    case HostMethod::ShareDialog: return "(Ljava/lang/String;)V";
+    default: return "()V";
+    }
+}
+
+// The VM reads the arguments as the signature says; an argument that does
+// not fit it would be read past what was passed.
+const char* signatureOfArgument(const HostCall& call) {
     if (std::holds_alternative<int>(call.argument)) return "(I)V";
     if (std::holds_alternative<std::string>(call.argument)) return "(Ljava/lang/String;)V";
     return "()V";
@@ -92,16 +104,17 @@ jclass JniHost::classOf(HostCall::Receiver receiver) const {
 }
 
 void JniHost::callStaticVoid(const HostCall& call) {
-    jclass cls = classOf(call.receiver);
+    jclass cls = classOf(call.receiver());
     if (!cls) return;
-    if (call.signature != signatureOf(call)) {
-        eng::log("host call %s does not fit its signature %s", call.describe().c_str(), call.signature.c_str());
+    const char* signature = signatureOf(call.method);
+    if (std::string_view(signature) != signatureOfArgument(call)) {
+        eng::log("host call %s does not fit its signature %s", call.describe().c_str(), signature);
         return;
     }
     ThreadEnv threadEnv(vm);
     JNIEnv* env = threadEnv.get();
     if (!env) return;
-    jmethodID method = env->GetStaticMethodID(cls, call.method.c_str(), call.signature.c_str());
+    jmethodID method = env->GetStaticMethodID(cls, call.name(), signature);
     if (clearedException(env) || !method) return;
     invoke(env, cls, method, call);
     if (clearedException(env)) eng::log("host call %s threw", call.describe().c_str());

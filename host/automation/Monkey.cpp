@@ -746,7 +746,7 @@ void Monkey::drain() {
     if (!host) return;
     for (const HostCall& call : host->takeCalls())
         // A child who taps "watch" sits through the video.
-        if (plan.followHintsOnly && call.method == "RewardVideoAD") RecordingHost::reportRewardFromSdkThread();
+        if (plan.followHintsOnly && call.method == HostMethod::RewardVideoAD) RecordingHost::reportRewardFromSdkThread();
 }
 
 void Monkey::traceEvent(const std::string& text) {

@@ -7,9 +7,19 @@
 
 namespace {
 
-bool isAdCall(const std::string& method) {
-    return method == "bannerAdTop" || method == "hideBanner" || method == "showRectangleBanner" ||
-           method == "rectangleBannerHide" || method == "interstitialAd" || method == "RewardVideoAD";
+bool isAdCall(HostMethod method) {
+    switch (method) {
+    case HostMethod::BannerAdTop:
+    case HostMethod::HideBanner:
+    case HostMethod::ShowRectangleBanner:
+    case HostMethod::RectangleBannerHide:
+    case HostMethod::InterstitialAd:
+    case HostMethod::RewardVideoAD: return true;
+    case HostMethod::MoreApps:
+    case HostMethod::OpenRateGame:
+    case HostMethod::ShareDialog: return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -25,37 +35,35 @@ void DesktopHost::callStaticVoid(const HostCall& call) {
 }
 
 void DesktopHost::show(const HostCall& call) {
-    const std::string& m = call.method;
-    if (ads == AdDisplay::Nothing && isAdCall(m)) {
-        answerWithoutAds(m);
-    } else if (m == "bannerAdTop") {
-        shown.banner = true;
-    } else if (m == "hideBanner") {
-        shown.banner = false;
-    } else if (m == "showRectangleBanner") {
+    if (ads == AdDisplay::Nothing && isAdCall(call.method)) {
+        answerWithoutAds(call.method);
+        return;
+    }
+    switch (call.method) {
+    case HostMethod::BannerAdTop: shown.banner = true; break;
+    case HostMethod::HideBanner: shown.banner = false; break;
+    case HostMethod::ShowRectangleBanner: {
         const int* code = std::get_if<int>(&call.argument);
         shown.rectangleBanner = code ? *code : 4;
-    } else if (m == "rectangleBannerHide") {
-        shown.rectangleBanner.reset();
-    } else if (m == "interstitialAd") {
-        openFullScreen(false);
-    } else if (m == "RewardVideoAD") {
-        openFullScreen(true);
-    } else if (m == "openRateGame") {
-        notify("Rate the game", "The store page would open here for a rating.");
-    } else if (m == "moreApps") {
-        notify("More apps", "The store page with more games would open here.");
-    } else if (m == "ShareDialog") {
+        break;
+    }
+    case HostMethod::RectangleBannerHide: shown.rectangleBanner.reset(); break;
+    case HostMethod::InterstitialAd: openFullScreen(false); break;
+    case HostMethod::RewardVideoAD: openFullScreen(true); break;
+    case HostMethod::OpenRateGame: notify("Rate the game", "The store page would open here for a rating."); break;
+    case HostMethod::MoreApps: notify("More apps", "The store page with more games would open here."); break;
+    case HostMethod::ShareDialog: {
         const std::string* file = std::get_if<std::string>(&call.argument);
         noticeForShare(file ? *file : std::string());
+        break;
     }
-    // Any other method is one the host lacks: skipped, as on Android.
+    }
 }
 
 // Banners and the interstitial are simply not shown; the video counts as
 // watched, so the game gets what it offered for it.
-void DesktopHost::answerWithoutAds(const std::string& method) {
-    if (method == "RewardVideoAD") startRewardReport();
+void DesktopHost::answerWithoutAds(HostMethod method) {
+    if (method == HostMethod::RewardVideoAD) startRewardReport();
 }
 
 // One full-screen ad at a time: an ad SDK does not stack them.

@@ -98,7 +98,7 @@ public:
 private:
     void show(const HostCall& call);
     // The ad SDK's calls when no ads are shown.
-    void answerWithoutAds(const std::string& method);
+    void answerWithoutAds(HostMethod method);
     void openFullScreen(bool video);
     void closeFullScreen();
     void notify(std::string title, std::string detail);

@@ -181,7 +181,7 @@ std::string parse(const std::string& line, WindowTestCommand& c) {
         if (w.size() < 2 || w.size() > 3) return "usage: host METHOD [ARGUMENT]";
         c.text = w[1];
         if (w.size() == 3) c.value = w[2];
-        return {};
+        return HostCall::methodNamed(c.text) ? "" : "no host method \"" + c.text + "\" is called by the game";
     }
     if (verb == "screenshot") {
         c.kind = Kind::Screenshot;
@@ -199,19 +199,14 @@ std::string parse(const std::string& line, WindowTestCommand& c) {
     return "unknown command \"" + verb + "\"";
 }
 
+// The method is known: parsing refused any other name.
 HostCall callFor(const WindowTestCommand& c) {
-    HostCall call;
-    call.method = c.text;
-    bool activity = c.text == "openRateGame" || c.text == "ShareDialog";
-    call.receiver = activity ? HostCall::Receiver::HostActivity : HostCall::Receiver::AdSdk;
-    call.signature = "()V";
+    HostCall call{HostCall::methodNamed(c.text).value_or(HostMethod::BannerAdTop), {}};
     if (c.value.empty()) return call;
     if (auto n = parseInteger(c.value)) {
         call.argument = static_cast<int>(*n);
-        call.signature = "(I)V";
     } else {
         call.argument = c.value;
-        call.signature = "(Ljava/lang/String;)V";
     }
     return call;
 }

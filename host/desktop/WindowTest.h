@@ -25,7 +25,8 @@
 //   wait S              lets S seconds of frame time pass
 //   window EVENT        minimized, restored, hidden, shown or close, as the window system sends it
 //   resize W H          resizes the window
-//   host METHOD [ARG]   the game's call into the host (ARG a whole number or a file name)
+//   host METHOD [ARG]   the game's call into the host by its Java name, refused for a name the game
+//                       never calls (ARG a whole number or a file name)
 //   host-calls          prints "host METHOD [ARG]" for each call since the last host-calls
 //   screenshot FILE     writes the next drawn frame, overlays included
 //   expect-scene NAME   the running scene's game layer is NAME

@@ -5,7 +5,7 @@
 #include "engine/services/Log.h"
 
 void WebHost::callStaticVoid(const HostCall& call) {
-    if (call.method == "RewardVideoAD") {
+    if (call.method == HostMethod::RewardVideoAD) {
         emscripten_async_call([](void*) { hostUserEarnedReward(); }, nullptr, 0);
         return;
     }

@@ -140,9 +140,6 @@ void expectCalls(JNIEnv* env, const std::vector<CallCase>& cases) {
     }
 }
 
-HostCall adSdkCall(const char* method, const char* signature, std::variant<std::monostate, int, std::string> arg) {
-    return {HostCall::Receiver::AdSdk, method, signature, std::move(arg)};
-}
 
 }  // namespace
 
@@ -175,8 +172,7 @@ TEST_F(JniHostTest, EachGameCallReachesItsJavaMethodWithItsArgument) {
         // What demoClass::ShareScreen sends once the picture is saved.
         {"share",
          [] {
-             HostBridge::call({HostCall::Receiver::HostActivity, "ShareDialog", "(Ljava/lang/String;)V",
-                               std::string("Image_Save.png")});
+             HostBridge::call({HostMethod::ShareDialog, std::string("Image_Save.png")});
          },
          "ShareDialog Image_Save.png"},
     });
@@ -201,10 +197,10 @@ TEST_F(JniHostTest, WhatTheHostLacksIsSkippedAndLeavesNoPendingException) {
     expectCalls(env, {
         {"missing method", Plumora::showMoreApps, ""},
         {"missing class", demoClass::openRateGame, ""},
-        {"unknown name", [] { HostBridge::call(adSdkCall("noSuchMethod", "()V", {})); }, ""},
-        {"other signature", [] { HostBridge::call(adSdkCall("bannerAdTop", "(I)V", 4)); }, ""},
-        {"signature unlike the argument", [] { HostBridge::call(adSdkCall("showRectangleBanner", "(I)V", {})); },
-         ""},
+        // The VM would read an argument its signature does not have.
+        {"an argument the method does not take", [] { HostBridge::call({HostMethod::BannerAdTop, 4}); }, ""},
+        {"no argument for one that takes it", [] { HostBridge::call({HostMethod::ShowRectangleBanner, {}}); }, ""},
+        {"the wrong kind of argument", [] { HostBridge::call({HostMethod::ShareDialog, 4}); }, ""},
         {"method throws", Plumora::showInterstitialAds, "interstitialAd"},
         {"still usable after all that", [] { Plumora::showRectangleBanner(4); }, "showRectangleBanner 4"},
     });

@@ -31,7 +31,7 @@ namespace {
 
 constexpr float kScreenW = 1365, kScreenH = 768;
 
-HostCall adCall(const char* method) { return {HostCall::Receiver::AdSdk, method, "()V", {}}; }
+HostCall adCall(HostMethod method) { return {method, {}}; }
 
 class DesktopHostTest : public ::testing::Test {
 protected:
@@ -66,23 +66,21 @@ TEST_F(DesktopHostTest, EachCallIsRecordedAndShownAsAPlayerWouldSeeIt) {
         HostCall call;
         std::function<bool(const OverlayState&)> expected;
     } steps[] = {
-        {adCall("bannerAdTop"), [](const OverlayState& s) { return s.banner; }},
-        {{HostCall::Receiver::AdSdk, "showRectangleBanner", "(I)V", 4},
+        {adCall(HostMethod::BannerAdTop), [](const OverlayState& s) { return s.banner; }},
+        {{HostMethod::ShowRectangleBanner, 4},
          [](const OverlayState& s) { return s.banner && s.rectangleBanner == 4; }},
-        {adCall("hideBanner"), [](const OverlayState& s) { return !s.banner && s.rectangleBanner == 4; }},
-        {adCall("rectangleBannerHide"), [](const OverlayState& s) { return !s.rectangleBanner; }},
-        {adCall("moreApps"), [](const OverlayState& s) { return s.notice.title == "More apps"; }},
-        {{HostCall::Receiver::HostActivity, "openRateGame", "()V", {}},
+        {adCall(HostMethod::HideBanner), [](const OverlayState& s) { return !s.banner && s.rectangleBanner == 4; }},
+        {adCall(HostMethod::RectangleBannerHide), [](const OverlayState& s) { return !s.rectangleBanner; }},
+        {adCall(HostMethod::MoreApps), [](const OverlayState& s) { return s.notice.title == "More apps"; }},
+        {{HostMethod::OpenRateGame, {}},
          [](const OverlayState& s) { return s.notice.title == "Rate the game" && s.notice.secondsLeft > 0; }},
-        {{HostCall::Receiver::HostActivity, "ShareDialog", "(Ljava/lang/String;)V", std::string("Image_Save.png")},
+        {{HostMethod::ShareDialog, std::string("Image_Save.png")},
          [this](const OverlayState& s) {
              return s.notice.title == "Share" &&
                     s.notice.detail.find(folder + "/Image_Save.png") != std::string::npos;
          }},
-        {{HostCall::Receiver::HostActivity, "ShareDialog", "(Ljava/lang/String;)V", std::string("Missing.png")},
+        {{HostMethod::ShareDialog, std::string("Missing.png")},
          [](const OverlayState& s) { return s.notice.detail.find("Nothing to share: Missing.png") == 0; }},
-        // A method the host lacks changes nothing.
-        {adCall("noSuchMethod"), [](const OverlayState& s) { return !s.banner && !s.fullScreenAd(); }},
     };
     std::vector<std::string> made;
     for (const Step& step : steps) {
@@ -118,14 +116,14 @@ TEST_F(DesktopHostTest, BannersTakeTheirOwnClicks) {
     };
     for (const Case& c : cases) {
         DesktopHost host{AdDisplay::StandIns};
-        host.callStaticVoid(adCall("bannerAdTop"));
-        host.callStaticVoid({HostCall::Receiver::AdSdk, "showRectangleBanner", "(I)V", 4});
+        host.callStaticVoid(adCall(HostMethod::BannerAdTop));
+        host.callStaticVoid({HostMethod::ShowRectangleBanner, 4});
         EXPECT_EQ(press(host, c.where), c.taken) << c.name;
         EXPECT_EQ(host.state().banner, c.bannerAfter) << c.name;
         EXPECT_EQ(host.state().rectangleBanner.has_value(), c.rectangleAfter) << c.name;
         // Hidden banners take nothing.
-        host.callStaticVoid(adCall("hideBanner"));
-        host.callStaticVoid(adCall("rectangleBannerHide"));
+        host.callStaticVoid(adCall(HostMethod::HideBanner));
+        host.callStaticVoid(adCall(HostMethod::RectangleBannerHide));
         EXPECT_FALSE(press(host, c.where)) << c.name;
     }
 }
@@ -158,14 +156,14 @@ TEST_F(DesktopHostTest, FullScreenAdsPauseTheGameAndTakeEveryClickUntilClosed) {
     } cases[] = {{"interstitialAd", false}, {"interstitialAd", true}, {"RewardVideoAD", false}, {"RewardVideoAD", true}};
     for (const Case& c : cases) {
         DesktopHost host{AdDisplay::StandIns};
-        host.callStaticVoid(adCall(c.call));
+        host.callStaticVoid(adCall(HostCall::methodNamed(c.call).value()));
         frame();
         EXPECT_TRUE(Director::getInstance()->isPaused()) << c.call;
         EXPECT_TRUE(host.pointerPressed(kScreenW / 2, kScreenH / 2, kScreenW, kScreenH)) << c.call;
         EXPECT_TRUE(host.state().fullScreenAd()) << c.call;
         // A second full-screen ad does not stack on the first.
-        host.callStaticVoid(adCall("interstitialAd"));
-        host.callStaticVoid(adCall("RewardVideoAD"));
+        host.callStaticVoid(adCall(HostMethod::InterstitialAd));
+        host.callStaticVoid(adCall(HostMethod::RewardVideoAD));
         EXPECT_NE(host.state().interstitial, host.state().video.open) << c.call;
 
         EXPECT_TRUE(c.byBackKey ? host.backPressed() : press(host, closeOfFullScreen())) << c.call;
@@ -182,7 +180,7 @@ TEST_F(DesktopHostTest, ARewardedVideoClosedEarlyReportsNothing) {
         std::atomic<int> reports{0};
         {
             DesktopHost host(AdDisplay::StandIns, {1.0, 2.5}, [&reports] { ++reports; });
-            host.callStaticVoid(adCall("RewardVideoAD"));
+            host.callStaticVoid(adCall(HostMethod::RewardVideoAD));
             host.update(0.99);
             if (byBackKey) {
                 host.backPressed();
@@ -214,7 +212,7 @@ TEST_F(DesktopHostTest, AWatchedVideoReportsTheRewardFromItsOwnThreadWhileTheGam
     int rewards = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (int video = 0; video < videos && std::chrono::steady_clock::now() < deadline; ++video) {
-        host.callStaticVoid(adCall("RewardVideoAD"));
+        host.callStaticVoid(adCall(HostMethod::RewardVideoAD));
         bool seen = false;
         while (!seen && std::chrono::steady_clock::now() < deadline) {
             frame();
@@ -245,9 +243,9 @@ TEST_F(DesktopHostTest, WithoutAdsNothingIsShownAndARewardedVideoIsGrantedAtOnce
             if (std::this_thread::get_id() == mainThread) ++fromMainThread;
             ++reports;
         });
-        const HostCall calls[] = {adCall("bannerAdTop"), {HostCall::Receiver::AdSdk, "showRectangleBanner", "(I)V", 4},
-                                  adCall("interstitialAd"), adCall("RewardVideoAD"), adCall("hideBanner"),
-                                  adCall("rectangleBannerHide")};
+        const HostCall calls[] = {adCall(HostMethod::BannerAdTop), {HostMethod::ShowRectangleBanner, 4},
+                                  adCall(HostMethod::InterstitialAd), adCall(HostMethod::RewardVideoAD), adCall(HostMethod::HideBanner),
+                                  adCall(HostMethod::RectangleBannerHide)};
         std::vector<std::string> made;
         const OverlayLayout l = OverlayLayout::forScreen(kScreenW, kScreenH);
         for (const HostCall& call : calls) {
@@ -265,7 +263,7 @@ TEST_F(DesktopHostTest, WithoutAdsNothingIsShownAndARewardedVideoIsGrantedAtOnce
         for (const HostCall& call : host.takeCalls()) recorded.push_back(call.describe());
         EXPECT_EQ(recorded, made);
         // Other calls still show their notices.
-        host.callStaticVoid(adCall("moreApps"));
+        host.callStaticVoid(adCall(HostMethod::MoreApps));
         EXPECT_EQ(host.state().notice.title, "More apps");
     }
     EXPECT_EQ(reports, 1);
@@ -273,7 +271,7 @@ TEST_F(DesktopHostTest, WithoutAdsNothingIsShownAndARewardedVideoIsGrantedAtOnce
 
     // Through the real callback the flag the playroom polls is set.
     DesktopHost host{AdDisplay::Nothing};
-    host.callStaticVoid(adCall("RewardVideoAD"));
+    host.callStaticVoid(adCall(HostMethod::RewardVideoAD));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!rewardStored() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     EXPECT_TRUE(rewardStored());
@@ -286,7 +284,7 @@ TEST_F(DesktopHostTest, TheHostWaitsForAReportStillOnItsWay) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             reported = true;
         });
-        host.callStaticVoid(adCall("RewardVideoAD"));
+        host.callStaticVoid(adCall(HostMethod::RewardVideoAD));
         host.update(0.02);
         EXPECT_TRUE(host.state().video.rewarded);
     }

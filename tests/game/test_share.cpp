@@ -33,7 +33,7 @@ public:
     explicit WatchingHost(fs::path shared) : file(std::move(shared)) {}
     void callStaticVoid(const HostCall& call) override {
         calls.push_back(call.describe());
-        if (call.method == "ShareDialog") fileWasReady = fs::exists(file) && fs::file_size(file) > 0;
+        if (call.method == HostMethod::ShareDialog) fileWasReady = fs::exists(file) && fs::file_size(file) > 0;
     }
     fs::path file;
     std::vector<std::string> calls;

@@ -17,7 +17,7 @@ namespace {
 
 class CountingHost : public HostBridge {
 public:
-    void callStaticVoid(const HostCall& call) override { calls.push_back(call.method); }
+    void callStaticVoid(const HostCall& call) override { calls.push_back(call.name()); }
     std::vector<std::string> calls;
 };
 

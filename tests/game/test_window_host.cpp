@@ -373,9 +373,19 @@ TEST(FullscreenKeys, F11AndAltEnterToggleButEnterAloneDoesNot) {
 }
 
 TEST_F(WindowHostTest, ABadEventScriptStopsBeforeTheWindowOpens) {
-    GameRun run = play("wait 0.1\nclick 10\n");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("line 2: usage: click X Y"), std::string::npos) << run.err;
+    struct Case {
+        const char* script;
+        const char* said;
+    } cases[] = {
+        {"wait 0.1\nclick 10\n", "line 2: usage: click X Y"},
+        // A misspelt host call is refused rather than doing nothing.
+        {"host RewardVideoAd\n", "line 1: no host method \"RewardVideoAd\" is called by the game"},
+    };
+    for (const Case& c : cases) {
+        GameRun run = play(c.script);
+        EXPECT_EQ(run.status, 2) << c.script;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    }
 }
 
 // Without a display SDL would draw off screen: a window nobody sees.
