@@ -1,5 +1,6 @@
 # The game and the automation (the headless runner, the script language and
-# its queries, which every host that plays scripts shares), on the engine
+# its queries, which every host that plays scripts shares) with the pieces
+# every host shares, on the engine
 # libraries of the build that includes this (cmake/Engine.cmake): the
 # desktop's and the web page's alike.
 #
@@ -36,7 +37,11 @@ target_include_directories(cradle_game PUBLIC ${GAME_INCLUDE_ROOT})
 target_link_libraries(cradle_game PUBLIC eng)
 cradle_compile_as_game(cradle_game)
 
-file(GLOB AUTOMATION_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/automation/*.cpp)
+# With it, what every host uses (host/shared/: the start's asset search, the
+# launch options, the temporary folder, the fault report and stop signals,
+# the host that records the game's calls), in the one library every host links.
+file(GLOB AUTOMATION_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/automation/*.cpp
+     ${CMAKE_SOURCE_DIR}/host/shared/*.cpp)
 add_library(cradle_automation STATIC ${AUTOMATION_SOURCES})
 target_include_directories(cradle_automation PUBLIC ${CMAKE_SOURCE_DIR})
 # The scene queries answer in JSON (their header names its types), and the

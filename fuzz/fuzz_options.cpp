@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/automation/LaunchOptions.h"
+#include "host/shared/LaunchOptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> arguments;

@@ -13,10 +13,10 @@
 #include "engine/render/null/NullRenderer.h"
 #include "game/shell/AppDelegate.h"
 #include "host/automation/FrameProfile.h"
-#include "host/automation/LaunchOptions.h"
-#include "host/automation/RecordingHost.h"
+#include "host/shared/LaunchOptions.h"
+#include "host/shared/RecordingHost.h"
 #include "host/automation/ScriptCommand.h"
-#include "host/automation/TempFolder.h"
+#include "host/shared/TempFolder.h"
 
 class ScriptSource;
 

@@ -28,10 +28,10 @@
 #include "game/shell/RedirectView.h"
 #include "game/toolkit/HintAnimation.h"
 #include "game/toolkit/HostBridge.h"
-#include "host/automation/FaultReport.h"
-#include "host/automation/RecordingHost.h"
+#include "host/shared/FaultReport.h"
+#include "host/shared/RecordingHost.h"
 #include "host/automation/SceneQueries.h"
-#include "host/automation/SignalSafeWrite.h"
+#include "host/shared/SignalSafeWrite.h"
 #include "host/automation/TextFormat.h"
 
 using eng::Director;

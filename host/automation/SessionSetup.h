@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/automation/LaunchOptions.h"
+#include "host/shared/LaunchOptions.h"
 
 struct SessionSetup {
     std::optional<std::pair<int, int>> size;

@@ -29,7 +29,7 @@
 #include <thread>
 
 #include "host/desktop/OverlayLayout.h"
-#include "host/automation/RecordingHost.h"
+#include "host/shared/RecordingHost.h"
 
 // What is on screen now.
 struct OverlayState {

@@ -25,7 +25,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/SdlInput.h"
 #include "host/automation/SceneQueries.h"
-#include "host/automation/SignalSafeWrite.h"
+#include "host/shared/SignalSafeWrite.h"
 
 namespace {
 

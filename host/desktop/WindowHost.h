@@ -19,8 +19,8 @@
 #include "engine/platform/SdlInput.h"
 #include "game/shell/AppDelegate.h"
 #include "host/desktop/DesktopHost.h"
-#include "host/automation/LaunchOptions.h"
-#include "host/automation/TempFolder.h"
+#include "host/shared/LaunchOptions.h"
+#include "host/shared/TempFolder.h"
 
 union SDL_Event;
 class OverlayPainter;

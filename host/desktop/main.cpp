@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/automation/FaultReport.h"
+#include "host/shared/FaultReport.h"
 #include "host/automation/HeadlessRunner.h"
-#include "host/automation/LaunchOptions.h"
+#include "host/shared/LaunchOptions.h"
 #include "host/automation/TextFormat.h"
 #include "host/desktop/WindowHost.h"
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <ostream>
 
-#include "host/automation/LaunchOptions.h"
+#include "host/shared/LaunchOptions.h"
 #include "host/automation/ScriptCommand.h"
 
 namespace {

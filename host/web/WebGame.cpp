@@ -14,8 +14,8 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/KeyValueStore.h"
-#include "host/automation/GameStart.h"
-#include "host/automation/LaunchOptions.h"
+#include "host/shared/GameStart.h"
+#include "host/shared/LaunchOptions.h"
 
 using eng::Director;
 

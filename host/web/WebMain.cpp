@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "host/automation/LaunchOptions.h"
+#include "host/shared/LaunchOptions.h"
 #include "host/automation/SceneQueries.h"
 #include "host/web/PageAutomation.h"
 #include "host/web/WebGame.h"

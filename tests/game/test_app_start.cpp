@@ -13,7 +13,7 @@
 #include "game/shell/AppDelegate.h"
 #include "game/shell/Globals.h"
 #include "game/toolkit/HostBridge.h"
-#include "host/automation/RecordingHost.h"
+#include "host/shared/RecordingHost.h"
 #include "tests/support/TestFolder.h"
 
 namespace {

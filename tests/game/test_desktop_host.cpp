@@ -21,7 +21,7 @@
 
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/OverlayLayout.h"
-#include "host/automation/RecordingHost.h"
+#include "host/shared/RecordingHost.h"
 
 namespace fs = std::filesystem;
 using eng::Director;

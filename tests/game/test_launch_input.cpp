@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "host/automation/LaunchOptions.h"
+#include "host/shared/LaunchOptions.h"
 #include "host/automation/ScriptSource.h"
-#include "host/automation/TempFolder.h"
+#include "host/shared/TempFolder.h"
 #include "host/automation/TextFormat.h"
 #include "tests/support/TestFolder.h"
 

@@ -16,8 +16,8 @@
 #include "engine/widgets/SkeletonAnimation.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/Globals.h"
-#include "host/automation/GameStart.h"
-#include "host/automation/RecordingHost.h"
+#include "host/shared/GameStart.h"
+#include "host/shared/RecordingHost.h"
 
 class WholeGame {
 public:

@@ -1,4 +1,4 @@
-#include "host/automation/SignalSafeWrite.h"
+#include "host/shared/SignalSafeWrite.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "host/automation/TempFolder.h"
+#include "host/shared/TempFolder.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>

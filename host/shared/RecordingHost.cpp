@@ -1,4 +1,4 @@
-#include "host/automation/RecordingHost.h"
+#include "host/shared/RecordingHost.h"
 
 #include <thread>
 #include <utility>

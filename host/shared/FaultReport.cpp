@@ -1,4 +1,4 @@
-#include "host/automation/FaultReport.h"
+#include "host/shared/FaultReport.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "host/automation/SignalSafeWrite.h"
+#include "host/shared/SignalSafeWrite.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/automation/GameStart.h"
+#include "host/shared/GameStart.h"
 
 #include <filesystem>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "host/automation/LaunchOptions.h"
+#include "host/shared/LaunchOptions.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "host/automation/LaunchOptions.h"
+#include "host/shared/LaunchOptions.h"
 
 // The path made absolute and tidied; the path as given when that fails.
 std::string absolutePath(const std::string& path);
