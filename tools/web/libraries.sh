@@ -54,7 +54,7 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 # Each library's stamp, prefix/.built-NAME, says what it was built with:
 # its source, its flags and the compiler. Anything else builds it again.
-emcc_version=$(emcc --version 2>/dev/null | head -n 1)
+emcc_version=$(emcc --version 2>/dev/null | sed -n 1p)
 build() {
   local name=$1; shift
   local src
