@@ -1,23 +1,12 @@
 #include "host/automation/Monkey.h"
 
-#include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <mutex>
-#include <new>
 #include <ostream>
-#include <thread>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
@@ -28,118 +17,21 @@
 #include "game/shell/RedirectView.h"
 #include "game/toolkit/HintAnimation.h"
 #include "game/toolkit/HostBridge.h"
-#include "host/shared/FaultReport.h"
 #include "host/shared/RecordingHost.h"
+#include "host/automation/MonkeyWatch.h"
 #include "host/automation/SceneQueries.h"
-#include "host/shared/SignalSafeWrite.h"
 #include "host/automation/TextFormat.h"
 
 using eng::Director;
 using eng::Rect;
 using eng::Vec2;
+using monkey_watch::Busy;
+using monkey_watch::Watchdog;
+using monkey_watch::writeCrashLine;
 
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60;
-
-// --- The fault line ----------------------------------------------------------
-
-// What the fault line needs. With a watching parent it lives in memory
-// shared with it, so that the parent can write the line for a child that
-// died without writing it.
-struct Report {
-    long long event = 0;
-    long long total = 0;
-    unsigned long seed = 0;
-    int written = 0;
-};
-Report ownReport;
-volatile Report* report = &ownReport;
-
-void writeText(const char* text) { writeTextSignalSafe(STDERR_FILENO, text); }
-void writeNumber(unsigned long long value) { writeNumberSignalSafe(STDERR_FILENO, static_cast<long long>(value)); }
-
-// "LEAD N of M using seed S"; only write(2), so that it is safe anywhere.
-void writeEventLine(const char* lead) {
-    writeText(lead);
-    writeNumber(static_cast<unsigned long long>(report->event));
-    writeText(" of ");
-    writeNumber(static_cast<unsigned long long>(report->total));
-    writeText(" using seed ");
-    writeNumber(report->seed);
-    writeText("\n");
-}
-
-void writeCrashLine() {
-    report->written = 1;
-    writeEventLine("crashed at event ");
-}
-
-// --- The watchdog: a frame that does not end ------------------------------
-
-class Watchdog {
-public:
-    // `what` names what is timed in the hang's line: "a frame", "the start".
-    Watchdog(double limitSeconds, const char* timed) : limit(limitSeconds), what(timed), thread([this] { watch(); }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        wake.notify_all();
-        thread.join();
-    }
-    void begin() { busySince.store(now(), std::memory_order_relaxed); }
-    void end() {
-        long long since = busySince.exchange(0, std::memory_order_relaxed);
-        longest = std::max(longest, static_cast<double>(now() - since) / 1e9);
-    }
-    // The longest frame so far, in seconds.
-    double longestSeconds() const { return longest; }
-
-private:
-    static long long now() {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-    void watch() {
-        std::unique_lock lock(mutex);
-        while (!wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping; })) {
-            long long since = busySince.load(std::memory_order_relaxed);
-            if (since != 0 && static_cast<double>(now() - since) / 1e9 > limit) {
-                writeText("cradle: monkey: ");
-                writeText(what);
-                writeText(" has run for over ");
-                writeNumber(static_cast<unsigned long long>(limit));
-                writeText(" s: the game hangs\n");
-                writeCrashLine();
-                ::_exit(3);
-            }
-        }
-    }
-
-    double limit;
-    const char* what;
-    double longest = 0;
-    std::atomic<long long> busySince{0};
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stopping = false;
-    std::thread thread;
-};
-
-Watchdog* watchdog = nullptr;
-
-// Game code runs between begin and end.
-struct Busy {
-    Busy() {
-        if (watchdog) watchdog->begin();
-    }
-    ~Busy() {
-        if (watchdog) watchdog->end();
-    }
-};
 
 bool intersects(const Rect& a, const Rect& b) {
     return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
@@ -155,77 +47,31 @@ Monkey::Monkey(Plan p, RecordingHost* recordingHost, std::ostream& output, std::
     // Its own generator: the game's shared one is seeded with the same
     // number, but what the monkey draws never shifts what the game draws.
     random.seed(plan.seed ^ 0x9e3779b9u);
-    report->total = plan.events;
-    report->seed = plan.seed;
-    report->event = 0;
+    monkey_watch::beginRun(plan.events, plan.seed);
     route = GoToLevel;
 }
 
 Monkey::~Monkey() = default;
 
 std::optional<int> Monkey::watchOverChild(long long total, uint32_t seed) {
-    // Unwatched (the child's own reports only) or watching: signals are
-    // waited for only once the fork is behind.
-    struct WaitForSignals {
-        ~WaitForSignals() { stop_signals::startWaiting(); }
-    } waitForSignals;
-    void* page = ::mmap(nullptr, sizeof(Report), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (page == MAP_FAILED) return std::nullopt;
-    report = new (page) Report{0, total, static_cast<unsigned long>(seed), 0};
-    std::fflush(nullptr);
-    pid_t parent = ::getpid();
-    pid_t child = ::fork();
-    if (child < 0) return std::nullopt;
-    if (child == 0) {
-        // The game ends with its watcher (a time-out of the test runner).
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) ::_exit(2);
-        stop_signals::takeOverInChild();
-        return std::nullopt;
-    }
-    // An interrupt or a time-out is passed on to the game.
-    stop_signals::passOnTo(child);
-    stop_signals::startWaiting();
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    stop_signals::passOnTo(0);
-    int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    const int stoppedBy = stop_signals::passedOn();
-    if (WIFSIGNALED(status) && WTERMSIG(status) == stoppedBy) {
-        // Stopped from outside: where it was, but not as a crash.
-        writeEventLine("cradle: monkey: stopped at event ");
-    } else if (code != 0 && !report->written) {
-        if (WIFSIGNALED(status)) {
-            writeText("cradle: monkey: the game was ended by signal ");
-            writeNumber(static_cast<unsigned long long>(WTERMSIG(status)));
-            writeText("\n");
-        }
-        writeCrashLine();
-    }
-    return code;
+    return monkey_watch::watchOverChild(total, seed);
 }
 
 // --- The run ---------------------------------------------------------------
 
 void Monkey::watchStart(const std::function<void()>& start, int limitSeconds) {
     Watchdog dog(limitSeconds, "the start");
-    watchdog = &dog;
-    struct Unwatch {
-        ~Unwatch() { watchdog = nullptr; }
-    } unwatch;
     Busy busy;
     start();
 }
 
 int Monkey::play() {
     Watchdog dog(kFrameLimitSeconds, "a frame");
-    watchdog = &dog;
     int status = 0;
     try {
         noteScene();
         for (event = 1; event <= plan.events; ++event) {
-            report->event = event;
+            monkey_watch::atEvent(event);
             if (plan.followHintsOnly)
                 followHintsOnly();
             else
@@ -245,7 +91,6 @@ int Monkey::play() {
         status = 2;
     }
     longestFrame = dog.longestSeconds();
-    watchdog = nullptr;
     if (status != 0) reportFault();
     return status;
 }
@@ -297,7 +142,7 @@ void Monkey::reportFault() const {
     writeCrashLine();
 }
 
-void Monkey::failureSaid() { report->written = 1; }
+void Monkey::failureSaid() { monkey_watch::failureSaid(); }
 
 // --- Events ---------------------------------------------------------------
 
