@@ -28,11 +28,13 @@ cmake --build build-fuzz -j "$jobs" --target fuzzers
 fuzz/run.sh build-fuzz "${CRADLE_FUZZ_SECONDS:-10}"
 
 # What other threads reach (the store written from the host's thread, tasks
-# posted to the director) under ThreadSanitizer, in build-tsan/.
+# posted to the director, the desktop host's reward reported from a thread of
+# its own) under ThreadSanitizer, in build-tsan/.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRADLE_TSAN=ON -DCRADLE_BENCH=OFF -DCRADLE_ANDROID_JNI=OFF
-cmake --build build-tsan -j "$jobs" --target engine_tests
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TSAN_OPTIONS="halt_on_error=1" \
-  build-tsan/engine_tests --gtest_filter='KeyValueStoreTest.*:DirectorTest.*'
+cmake --build build-tsan -j "$jobs" --target engine_tests game_tests
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}halt_on_error=1"
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build-tsan/engine_tests --gtest_filter='KeyValueStoreTest.*:DirectorTest.*'
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build-tsan/game_tests --gtest_filter='DesktopHostTest.*'
 
 # The Debian package from a Release build of the game alone (build-package/,
 # docs/packaging.md), checked with lintian and appstreamcli and played unpacked.
