@@ -37,7 +37,7 @@ target_include_directories(cradle_game PUBLIC ${GAME_INCLUDE_ROOT})
 target_link_libraries(cradle_game PUBLIC eng)
 cradle_compile_as_game(cradle_game)
 
-# With it, what every host uses (host/shared/: the start's asset search, the
+# With it, what every host uses (host/shared/: the asset search, the
 # launch options, the temporary folder, the fault report and stop signals,
 # the host that records the game's calls), in the one library every host links.
 file(GLOB AUTOMATION_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/automation/*.cpp

@@ -23,7 +23,7 @@
 #include "engine/services/Random.h"
 #include "host/shared/FaultReport.h"
 #include "host/automation/GameGlobals.h"
-#include "host/shared/GameStart.h"
+#include "host/shared/AssetSearch.h"
 #include "host/automation/Monkey.h"
 #include "host/automation/SceneQueries.h"
 #include "host/automation/SessionSetup.h"

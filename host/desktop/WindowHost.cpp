@@ -19,7 +19,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "host/desktop/DataFolder.h"
-#include "host/shared/GameStart.h"
+#include "host/shared/AssetSearch.h"
 #include "host/desktop/OverlayPainter.h"
 #include "host/desktop/Recorder.h"
 #include "host/automation/SceneQueries.h"

@@ -14,7 +14,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/KeyValueStore.h"
-#include "host/shared/GameStart.h"
+#include "host/shared/AssetSearch.h"
 #include "host/shared/LaunchOptions.h"
 
 using eng::Director;

@@ -16,7 +16,6 @@
 #include "engine/widgets/SkeletonAnimation.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/Globals.h"
-#include "host/shared/GameStart.h"
 #include "host/shared/RecordingHost.h"
 
 class WholeGame {

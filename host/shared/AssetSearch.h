@@ -1,6 +1,6 @@
 #pragma once
-// Where the desktop modes find the assets. The start itself is the game's
-// own, one for every host (AppDelegate::start).
+// Where the hosts find the assets: --assets, then the placeholder pack. The
+// start itself is the game's own, one for every host (AppDelegate::start).
 #include <iosfwd>
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "host/shared/GameStart.h"
+#include "host/shared/AssetSearch.h"
 
 #include <filesystem>
 #include <ostream>
