@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds the layering probes of tests/layering/layering.cmake in BUILD: the
 # game source must build, and each probe that includes what the game may not
-# must fail on that very include.
+# must fail on that very include. Then no source below SOURCE/game includes
+# by a relative path, the one way around the include root.
+#
+#   check.sh BUILD SOURCE
 set -uo pipefail
 build=$1
+source=$2
 status=0
 build_probe() { cmake --build "$build" --target "layering_$1" 2>&1; }
 
@@ -28,4 +32,9 @@ includes_host host/automation/HeadlessRunner\.h: No such file
 includes_sdl the game reaches the platform only through the engine and the host bridge, not <SDL2/SDL\.h>
 includes_sdl_plain (SDL\.h: No such file|not <SDL\.h>)
 PROBES
+if relative=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"\.\.?/' "$source/game"); then
+  echo "layering: game sources include by a relative path (engine/..., game/... from the root instead):" >&2
+  echo "$relative" >&2
+  status=1
+fi
 exit $status
