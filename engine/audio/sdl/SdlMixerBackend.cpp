@@ -146,6 +146,7 @@ bool SdlMixerBackend::playEffect(unsigned id, const std::string& path, bool loop
         return false;
     }
     voices[id] = Voice{channel, ++playsStarted[static_cast<size_t>(channel)], gain};
+    if (paused) Mix_Pause(channel);
     return true;
 }
 
@@ -209,6 +210,7 @@ bool SdlMixerBackend::playMusic(const std::string& path, bool loop) {
         log("audio: cannot play music %s (%s)", path.c_str(), Mix_GetError());
         return false;
     }
+    if (paused) Mix_PauseMusic();
     return true;
 }
 
@@ -227,6 +229,19 @@ void SdlMixerBackend::setMusicVolume(float volume) {
 bool SdlMixerBackend::isMusicPlaying() const {
     if (!deviceOpen) return fallback.isMusicPlaying();
     return Mix_PlayingMusic() != 0;
+}
+
+// Held music and effects still count as playing: the game's own state goes on.
+void SdlMixerBackend::setPaused(bool hold) {
+    paused = hold;
+    if (!deviceOpen) return;
+    if (hold) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 }  // namespace eng

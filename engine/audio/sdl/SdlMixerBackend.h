@@ -55,6 +55,7 @@ public:
     void stopMusic(bool releaseData) override;
     void setMusicVolume(float volume) override;
     bool isMusicPlaying() const override;
+    void setPaused(bool paused) override;
 
 private:
     // One started effect: its channel and which play on that channel it was.
@@ -75,6 +76,7 @@ private:
     void releaseMusic();
 
     bool deviceOpen = false;
+    bool paused = false;
     SilentBackend fallback;
     float effectsVolume = 1.0f;
     float musicVolume = 1.0f;
