@@ -51,7 +51,10 @@ EMSCRIPTEN_KEEPALIVE void cradle_store_changed() {
 EMSCRIPTEN_KEEPALIVE void cradle_drawing_lost() {
     if (game) game->drawingLost();
 }
-EMSCRIPTEN_KEEPALIVE int cradle_drawing_restored() { return game && game->drawingRestored() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int cradle_drawing_restored() {
+    if (automation) automation->drawingRestored();
+    return !game || game->drawingRestored() ? 1 : 0;
+}
 
 // For tests of the real-time page: the running scene's layer, and where the
 // first visible node showing IMAGE is, as "X Y" in CSS pixels of the canvas

@@ -268,14 +268,14 @@
   let restoreTimer = null;
   $('canvas').addEventListener('webglcontextlost', (event) => {
     event.preventDefault();
-    if (!window.cradle.startedAt || automation) return;
+    if (!window.cradle.startedAt) return;
     console.error('cradle: the drawing context was lost; waiting for the browser to give it back');
     Module._cradle_drawing_lost();
     restoreTimer = setTimeout(() => showProblem(LOST_DRAWING, 'the drawing context did not come back', true), 10000);
   });
   $('canvas').addEventListener('webglcontextrestored', () => {
     clearTimeout(restoreTimer);
-    if (!window.cradle.startedAt || automation) return;
+    if (!window.cradle.startedAt) return;
     if (Module._cradle_drawing_restored()) console.info('cradle: the drawing context is back');
     else showProblem(LOST_DRAWING, 'the drawing could not be set up again (the lines above say why)', true);
   });
