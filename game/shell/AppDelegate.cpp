@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
+#include "engine/widgets/RenderTexture.h"
 #include "game/shell/Globals.h"
 #include "game/shell/MainScreen.h"
 #include "game/toolkit/Helpers.h"
@@ -73,10 +74,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 // A game in the background (a hidden tab, a minimised window, another app)
-// is still and silent.
+// is still and silent; the pictures drawn at run time are kept, as the
+// device may drop them meanwhile.
 void AppDelegate::applicationDidEnterBackground() {
     Director::getInstance()->stopAnimation();
     AudioEngine::instance().pause();
+    RenderTexture::keepAllPixels();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

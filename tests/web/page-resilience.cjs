@@ -439,6 +439,13 @@ const drawingCases = {
   'still-beneath-popup': { query: 'automation&size=1300x768&level=8',
                            setup: ['wait 2.5', 'tap 895 496', 'wait 0.6', 'tap 676 101', 'reward', 'frames 2', 'wait 2'],
                            popup: /^popup Shadow_Match/ },
+  // The colouring page, coloured in two strokes, kept when the game went to
+  // the background (where browsers drop a tab's context).
+  'coloured-page': { query: 'automation&size=1300x768&level=8',
+                     setup: ['wait 2.5', 'tap 1153 265', 'wait 0.6', 'tap 676 101', 'reward', 'frames 2', 'wait 4',
+                             'drag 592.4 478.4 592.4 190.4 20', 'tap 990.2 275.9', 'wait 0.3',
+                             'drag 551.9 334.4 767.9 334.4 20', 'wait 0.5', 'background', 'foreground'],
+                     popup: /^popup V1Tracing/ },
 };
 
 async function drawingLost(browser, base, shots) {
