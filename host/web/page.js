@@ -1,7 +1,9 @@
 // The page around the game (docs/web.md): checks what the browser can do,
-// shows the loading bar while index.wasm and the pack (index.data) download,
-// keeps the store in IndexedDB, and starts the game: in real time, or with
-// ?automation as window.cradle.command(line).
+// shows the loading bar while the game's files download and are checked
+// (loader.js), reads the store from IndexedDB and writes it back (store.js),
+// and starts the game: in real time, or with ?automation as
+// window.cradle.command(line). Problems are told in plain words, with the
+// detail in the console.
 'use strict';
 (function () {
   const params = new URLSearchParams(location.search);
@@ -63,13 +65,21 @@
     },
     onOthersChange: (text) => giveGame(text),
   });
-  const storeRead = store.read();
+  // The store's text until the game's file system has it (then null).
+  let storeText = null, storeInFiles = false;
+  const storeRead = store.read().then((text) => {
+    storeText = text;
+  });
   // What another tab saved (or a merge brought in), where the game reads it:
-  // the game saves its own unsaved changes over it at once.
+  // a running game saves its own unsaved changes over it at once.
   function giveGame(text) {
-    if (!gameReadsStore || !window.cradle.startedAt) return;
+    if (!gameReadsStore) return;
+    if (!storeInFiles) {
+      storeText = text;
+      return;
+    }
     Module.FS.writeFile(STORE_FILE, text);
-    Module._cradle_store_changed();
+    if (window.cradle.startedAt) Module._cradle_store_changed();
   }
   // Set while the page is being hidden or closed: that save cannot wait.
   let closing = false;
@@ -179,8 +189,10 @@
       const FS = Module.FS;
       FS.mkdir('/data');
       Module.addRunDependency('cradle-store');
-      storeRead.then((text) => {
-        if (text !== null) FS.writeFile(STORE_FILE, text);
+      storeRead.then(() => {
+        if (storeText !== null) FS.writeFile(STORE_FILE, storeText);
+        storeText = null;
+        storeInFiles = true;
         if (automation && params.has('store') && params.get('store') !== 'saved')
           FS.writeFile('/tmp/setup-store.json', params.get('store') + '\n');
         Module.removeRunDependency('cradle-store');
