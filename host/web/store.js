@@ -98,22 +98,25 @@ window.CradleStore = (function () {
 
   const sameMembers = (a, b) => a.size === b.size && [...a].every(([key, value]) => b.get(key) === value);
 
-  // The entry's text, or null (none, or not readable: said once here).
-  function entryText(entry) {
-    if (entry === undefined) return null;
+  // The entry's text (null: none, or not readable) and whether the entry
+  // is sound; a damaged one is said once for each time it is found.
+  function readEntry(entry) {
+    if (entry === undefined) return { text: null, sound: true };
     const contents = entry && entry.contents;
     if (!(contents instanceof Uint8Array) && !(contents instanceof ArrayBuffer)) {
       complain('the saved entry is damaged (no contents); starting from the game\'s defaults, and the next save replaces it');
-      return null;
+      return { text: null, sound: false };
     }
-    if (!(entry.timestamp instanceof Date))
-      say('the saved entry is damaged (its time is not a date); its values are read, and the next save replaces it');
+    let text;
     try {
-      return new TextDecoder('utf-8', { fatal: true }).decode(contents);
+      text = new TextDecoder('utf-8', { fatal: true }).decode(contents);
     } catch (e) {
       complain('the saved entry is not text; starting from the game\'s defaults, and the next save replaces it');
-      return null;
+      return { text: null, sound: false };
     }
+    if (entry.timestamp instanceof Date) return { text, sound: true };
+    say('the saved entry is damaged (its time is not a date); its values are read, and the next save replaces it');
+    return { text, sound: false };
   }
 
   function withTimeLimit(promise, what) {
@@ -140,9 +143,9 @@ window.CradleStore = (function () {
     });
   }
 
-  // One transaction on the entry: `change(text)` sees what is stored now and
-  // returns the text to write, or null to write nothing. Resolves with the
-  // stored text afterwards.
+  // One transaction on the entry: `change(text, sound)` sees what is stored
+  // now and returns the text to write, or null to write nothing. Resolves
+  // with the stored text afterwards.
   function transact(database, mode, change) {
     return new Promise((resolve, reject) => {
       const transaction = database.transaction(OBJECTS, mode);
@@ -150,8 +153,9 @@ window.CradleStore = (function () {
       let now = null;
       const request = objects.get(KEY);
       request.onsuccess = () => {
-        now = entryText(request.result);
-        const text = change ? change(now) : null;
+        const found = readEntry(request.result);
+        now = found.text;
+        const text = change ? change(now, found.sound) : null;
         if (text !== null) {
           objects.put({ timestamp: new Date(), mode: FILE_MODE, contents: new TextEncoder().encode(text) }, KEY);
           now = text;
@@ -171,6 +175,7 @@ window.CradleStore = (function () {
     let base = new Map();  // the entry as this tab last read or wrote it
     let queue = Promise.resolve();
     let troubled = null;
+    let lastComplaint = null;
     const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(CHANNEL) : null;
 
     const trouble = (problem) => {
@@ -224,22 +229,26 @@ window.CradleStore = (function () {
         let result = null;
         try {
           let wrote = false;
-          const write = async () => transact(await connect(), 'readwrite', (storedText) => {
+          const write = async () => transact(await connect(), 'readwrite', (storedText, sound) => {
             const theirs = membersOf(storedText) || new Map();
             const merge = merged(base, own, theirs);
             result = merge.result;
             // A damaged entry is replaced even when nothing changed.
-            wrote = merge.changed || (storedText !== null && !membersOf(storedText));
+            wrote = merge.changed || !sound || (storedText !== null && !membersOf(storedText));
             return wrote ? textOf(result) : null;
           });
           await withTimeLimit(urgent ? write() : locked(write), 'saving');
           base = result;
           if (troubled) say('progress is kept again');
           trouble(null);
+          lastComplaint = null;
           if (wrote && channel) channel.postMessage('saved');
           return sameMembers(result, own) ? null : textOf(result);
         } catch (error) {
-          complain('progress could not be saved (it is tried again at the next save):', error && error.message || error);
+          // Once for each new reason, not at every save.
+          const reason = String(error && error.message || error);
+          if (reason !== lastComplaint) complain('progress could not be saved (it is tried again at the next save):', reason);
+          lastComplaint = reason;
           trouble('progress is not being kept');
           database = null;
           return null;
