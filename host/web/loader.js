@@ -42,9 +42,10 @@ window.CradleLoader = (function () {
       throw new LoadError(name + ' is not the file the page was built with (its SHA-256 differs)');
   }
 
-  // Fetches every name at once; `onProgress(fraction)` never goes back.
-  // Resolves with name -> ArrayBuffer once all are in and checked.
-  async function load(names, onProgress) {
+  // Fetches every name at once; `onProgress(fraction)` never goes back, and
+  // `onFile(name, bytes)` is called as each file is in and checked. Resolves
+  // with name -> ArrayBuffer once all are.
+  async function load(names, onProgress, onFile = () => {}) {
     const expected = await manifest();
     const loaded = {}, totals = {};
     let shown = 0;
@@ -100,6 +101,7 @@ window.CradleLoader = (function () {
       }
       await check(name, bytes.buffer, expected[name]);
       report();
+      onFile(name, bytes.buffer);
       return [name, bytes.buffer];
     };
     return Object.fromEntries(await Promise.all(names.map(one)));

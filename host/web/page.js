@@ -52,7 +52,14 @@
     $('percent').textContent = percent + '%';
   }
   const GAME_SCRIPT = 'index.js', WASM = 'index.wasm', PACK = 'index.data';
-  const files = CradleLoader.load([GAME_SCRIPT, WASM, PACK], showProgress);
+  // The wasm compiles while the rest still downloads.
+  let compiled = null;
+  const files = CradleLoader.load([GAME_SCRIPT, WASM, PACK], showProgress, (name, bytes) => {
+    if (name !== WASM) return;
+    compiled = WebAssembly.compile(bytes);
+    // A wasm that does not compile is told once the game would start.
+    compiled.catch(() => {});
+  });
 
   // --- The store in IndexedDB (store.js) -------------------------------------
   const STORE_FILE = '/data/store.json';
@@ -199,8 +206,8 @@
       });
     }],
     instantiateWasm(imports, done) {
-      files.then((bytes) => WebAssembly.instantiate(bytes[WASM], imports))
-        .then((result) => done(result.instance))
+      files.then(() => compiled)
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
         .catch((error) => showProblem(CANNOT_LOAD, error));
       return {};
     },
