@@ -74,6 +74,7 @@ private:
     void forgetFinishedVoices();
     static void setPan(int channel, float pan);
     void releaseMusic();
+    static void holdAtTheNextTick();
 
     bool deviceOpen = false;
     bool paused = false;
