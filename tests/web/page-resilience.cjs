@@ -270,7 +270,10 @@ function fixtureServer(site, how) {
     const game = GAME_FILES.includes(name);
     if (game && how.truncate === name) bytes = bytes.subarray(0, Math.floor(bytes.length / 2));
     if (game && how.encoding) {
-      bytes = how.encoding === 'br' ? zlib.brotliCompressSync(bytes) : zlib.gzipSync(bytes);
+      // A middling brotli level: the highest takes half a minute on the pack.
+      bytes = how.encoding === 'br'
+        ? zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 5 } })
+        : zlib.gzipSync(bytes);
       headers['Content-Encoding'] = how.encoding;
     }
     if (!(game && how.chunked)) headers['Content-Length'] = bytes.length;
