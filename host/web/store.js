@@ -176,6 +176,10 @@ window.CradleStore = (function () {
     let queue = Promise.resolve();
     let troubled = null;
     let lastComplaint = null;
+    // Whether the game started from what is stored: a game that started
+    // from its defaults because the store could not be read (or answered
+    // too late) must not save them over the player's progress.
+    let readOk = false;
     const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(CHANNEL) : null;
 
     const trouble = (problem) => {
@@ -209,6 +213,7 @@ window.CradleStore = (function () {
         try {
           const text = await withTimeLimit(locked(async () => transact(await connect(), 'readonly')), 'reading');
           base = membersOf(text) || new Map();
+          readOk = true;
           return text;
         } catch (error) {
           complain('progress cannot be read or kept in this browser:', error && error.message || error);
@@ -225,6 +230,12 @@ window.CradleStore = (function () {
     // which may come too late; its one transaction still keeps it whole.
     function save(mine, { urgent = false } = {}) {
       return inTurn(async () => {
+        if (!readOk) {
+          if (lastComplaint !== 'unread') say('nothing is saved in this visit: the saved progress could not be read at the start');
+          lastComplaint = 'unread';
+          trouble('progress is not being kept');
+          return null;
+        }
         const own = membersOf(mine) || new Map();
         let result = null;
         try {

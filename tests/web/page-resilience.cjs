@@ -203,6 +203,32 @@ const storeCases = {
     await context.close();
   },
 
+  // A store that cannot be read at the start (and answers again later) is
+  // not overwritten by the defaults the game started from.
+  async 'unreadable-at-start'(browser, base) {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    await plantEntry(context, base, { timestamp: new Date(), text: '{"WatchAdLevel1": true, "IsFirstTime": true}' });
+    await context.addInitScript(() => {
+      if (sessionStorage.getItem('refused')) return;
+      sessionStorage.setItem('refused', 'once');
+      const open = IDBFactory.prototype.open;
+      IDBFactory.prototype.open = function (...args) {
+        IDBFactory.prototype.open = open;
+        const request = { error: new DOMException('busy', 'UnknownError') };
+        setTimeout(() => request.onerror && request.onerror.call(request, { target: request, preventDefault() {} }));
+        return request;
+      };
+    });
+    const page = await openPage(browser, base, 'automation&store=saved', { context });
+    await expectOk(page, 'expect store WatchAdLevel1 false');
+    await expectOk(page, 'reward');
+    check(await troubleShown(page), 'no notice that progress is not kept');
+    await page.reload();
+    await page.waitForFunction(() => window.cradle && window.cradle.startedAt, null, { timeout: 60000 });
+    await expectOk(page, 'expect store WatchAdLevel1 true');
+    await context.close();
+  },
+
   // Without IndexedDB, or when it refuses to open: the game plays, with the
   // picture saying progress is not kept.
   async 'no-indexeddb'(browser, base) {

@@ -1,7 +1,7 @@
 # What the page does when things go wrong (tests/web/page-resilience.cjs):
 # one test per case, so that a failure names it. Included by tests.cmake.
 set(web_resilience ${CMAKE_CURRENT_LIST_DIR}/page-resilience.cjs)
-foreach(case two-tabs quota bad-entry no-indexeddb failing-open)
+foreach(case two-tabs quota bad-entry unreadable-at-start no-indexeddb failing-open)
   add_test(NAME web.store.${case} COMMAND node ${web_resilience} ${web_site} store ${case})
 endforeach()
 foreach(case gzip-length brotli chunked no-head-length truncated missing-wasm)
