@@ -63,12 +63,13 @@ window.CradleLoader = (function () {
         onProgress(shown);
       }
     };
-    const one = async (name) => {
+    // The bytes of one file, through the browser's cache as `cache` says.
+    const download = async (name, cache) => {
       loaded[name] = 0;
       totals[name] = expected[name] && expected[name].size;
       let response;
       try {
-        response = await fetch(name);
+        response = await fetch(name, { cache });
       } catch (error) {
         throw new LoadError(name + ' could not be fetched: ' + (error && error.message || error));
       }
@@ -99,10 +100,23 @@ window.CradleLoader = (function () {
         bytes.set(part, at);
         at += part.length;
       }
-      await check(name, bytes.buffer, expected[name]);
+      return bytes.buffer;
+    };
+    const one = async (name) => {
+      let bytes = await download(name, 'default');
+      try {
+        await check(name, bytes, expected[name]);
+      } catch (error) {
+        // An old copy in a cache beside a new files.json: once more from
+        // the server itself.
+        if (!(error instanceof LoadError)) throw error;
+        console.warn('cradle: ' + error.message + '; fetching it again');
+        bytes = await download(name, 'reload');
+        await check(name, bytes, expected[name]);
+      }
       report();
-      onFile(name, bytes.buffer);
-      return [name, bytes.buffer];
+      onFile(name, bytes);
+      return [name, bytes];
     };
     return Object.fromEntries(await Promise.all(names.map(one)));
   }

@@ -279,8 +279,10 @@ function fixtureServer(site, how) {
   const whole = GAME_FILES.reduce((sum, name) => sum + unpacked[name], 0);
   const shares = {};
   const sent = [[Date.now(), 0]];
+  let fetchedAgain = 0;
   const note = (name, share) => {
-    shares[name] = share;
+    // A file sent again counts once, as far as it had come.
+    shares[name] = Math.max(shares[name] || 0, share);
     sent.push([Date.now(), GAME_FILES.reduce((sum, file) => sum + (shares[file] || 0) * unpacked[file], 0) / whole]);
   };
   const server = http.createServer(async (request, response) => {
@@ -295,6 +297,15 @@ function fixtureServer(site, how) {
                       'Cache-Control': 'no-store' };
     const game = GAME_FILES.includes(name);
     if (game && how.truncate === name) bytes = bytes.subarray(0, Math.floor(bytes.length / 2));
+    // An old copy (one byte differs) unless asked past the caches.
+    if (game && how.staleUnlessReload === name && request.method === 'GET') {
+      if (request.headers['cache-control'] === 'no-cache') {
+        ++fetchedAgain;
+      } else {
+        bytes = Buffer.from(bytes);
+        bytes[bytes.length - 1] ^= 0xff;
+      }
+    }
     if (game && how.encoding) {
       // A middling brotli level: the highest takes half a minute on the pack.
       bytes = how.encoding === 'br'
@@ -326,7 +337,8 @@ function fixtureServer(site, how) {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, sent, close: () => server.close() });
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, sent, fetchedAgain: () => fetchedAgain,
+                close: () => server.close() });
     });
   });
 }
@@ -347,12 +359,14 @@ const loadingCases = {
   chunked: { how: { chunked: true, headWithoutLength: true, pause: { 'index.wasm': 60 } }, starts: true },
   // The pack answers late: a bar over the wasm alone shows 99 % meanwhile.
   'no-head-length': { how: { headWithoutLength: true, delay: { 'index.data': 1500 } }, starts: true },
+  // A cache kept an old pack beside the new files.json: fetched again.
+  'stale-copy': { how: { staleUnlessReload: 'index.data' }, starts: true, fetchedAgain: 1 },
   truncated: { how: { truncate: 'index.data' }, starts: false, detail: /index\.data has \d+ bytes, not the \d+/ },
   'missing-wasm': { how: { missing: 'index.wasm' }, starts: false, detail: /index\.wasm: 404/ },
 };
 
 async function loading(browser, site, name) {
-  const { how, starts, detail } = loadingCases[name];
+  const { how, starts, detail, fetchedAgain = 0 } = loadingCases[name];
   check(loadingCases[name], `no loading case ${name}`);
   const server = await fixtureServer(site, how);
   try {
@@ -378,6 +392,8 @@ async function loading(browser, site, name) {
       check(outcome === 'started', `the game did not start (${problem || outcome}):\n  ` + lines.join('\n  '));
       await page.waitForFunction(() => window.cradle.scene() === 'MainScreen', null, { timeout: 30000 });
       check(percents.length >= 3, `the bar showed no progress: ${percents.join(' ')}`);
+      check(server.fetchedAgain() === fetchedAgain,
+            `${server.fetchedAgain()} files were fetched again past the cache, not ${fetchedAgain}`);
     } else {
       check(outcome === 'problem', 'a broken download showed no message');
       check(problem === CANNOT_LOAD, `the message is not in plain words: "${problem}"`);
