@@ -276,6 +276,8 @@ window.CradleStore = (function () {
           if (sameMembers(theirs, base)) return;
           base = theirs;
           onOthersChange(textOf(theirs));
+          // The game holds what is stored now: its saves are safe again.
+          readOk = true;
         } catch (error) {
           complain('another tab\'s progress could not be read:', error && error.message || error);
         }
