@@ -290,12 +290,24 @@
     if (!window.cradle.startedAt) return;
     console.error('cradle: the drawing context was lost; waiting for the browser to give it back');
     Module._cradle_drawing_lost();
-    restoreTimer = setTimeout(() => showProblem(LOST_DRAWING, 'the drawing context did not come back', true), 10000);
+    // 10 s of a shown page: a hidden tab may get it back only when shown.
+    const waitForRestore = () => {
+      restoreTimer = setTimeout(() => {
+        if (document.hidden) waitForRestore();
+        else showProblem(LOST_DRAWING, 'the drawing context did not come back', true);
+      }, 10000);
+    };
+    waitForRestore();
   });
   $('canvas').addEventListener('webglcontextrestored', () => {
     clearTimeout(restoreTimer);
     if (!window.cradle.startedAt) return;
-    if (Module._cradle_drawing_restored()) console.info('cradle: the drawing context is back');
-    else showProblem(LOST_DRAWING, 'the drawing could not be set up again (the lines above say why)', true);
+    if (!Module._cradle_drawing_restored()) {
+      showProblem(LOST_DRAWING, 'the drawing could not be set up again (the lines above say why)', true);
+      return;
+    }
+    console.info('cradle: the drawing context is back');
+    // Back after all, later than the message.
+    if ($('problem-text').textContent === LOST_DRAWING) $('problem').hidden = true;
   });
 })();
