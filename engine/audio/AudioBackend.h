@@ -27,6 +27,9 @@ public:
     virtual void stopMusic(bool releaseData) = 0;
     virtual void setMusicVolume(float volume) = 0;
     virtual bool isMusicPlaying() const = 0;
+    // Holds every sound where it is (the game went to the background), or
+    // lets it go on. A device that plays nothing has nothing to hold.
+    virtual void setPaused(bool) {}
 };
 
 }  // namespace eng

@@ -28,6 +28,7 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> newBackend) {
     backend->setEffectsVolume(effectsVolume);
     backend->setMusicVolume(musicVolume);
     if (musicWasPlaying && !musicPath.empty()) backend->playMusic(musicPath, musicLoop);
+    backend->setPaused(paused);
 }
 
 std::string AudioEngine::findSound(const std::string& file) const {
@@ -89,6 +90,16 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const { return backend->isMusicPlaying(); }
+
+void AudioEngine::pause() {
+    paused = true;
+    backend->setPaused(true);
+}
+
+void AudioEngine::resume() {
+    paused = false;
+    backend->setPaused(false);
+}
 
 void AudioEngine::remember(SoundEvent event) {
     record.push_back(std::move(event));

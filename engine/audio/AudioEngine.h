@@ -66,6 +66,12 @@ public:
     float getBackgroundMusicVolume() const { return musicVolume; }
     bool isBackgroundMusicPlaying() const;
 
+    // The game in the background is silent: music and effects hold where
+    // they are until resume(). Playing goes on being asked for as usual.
+    void pause();
+    void resume();
+    bool isPaused() const { return paused; }
+
     // How many unread events the record keeps; older ones are dropped.
     static constexpr size_t kKeptEvents = 10000;
     // The events since the last call (at most the newest kKeptEvents),
@@ -88,6 +94,7 @@ private:
     std::string musicFile;
     std::string musicPath;
     bool musicLoop = true;
+    bool paused = false;
     std::deque<SoundEvent> record;
 };
 

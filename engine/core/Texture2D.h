@@ -39,8 +39,14 @@ public:
     const std::string& getName() const { return name; }
     const std::string& getPath() const { return path; }
     bool isPlaceholder() const { return placeholder; }
-    // Whether decode() has pixels to give (not so for a render target).
+    // Whether decode() has pixels to give (not so for a render target,
+    // unless its pixels were kept).
     bool canDecode() const { return !path.empty() || placeholder || image; }
+    // A render target's pixels kept in memory (RenderTexture::keepAllPixels),
+    // uploaded as a picture when the target went with the device; null to
+    // forget them.
+    void setKeptPixels(std::shared_ptr<const Image> pixels) { image = std::move(pixels); }
+    const std::shared_ptr<const Image>& getKeptPixels() const { return image; }
 
     // Decodes the pixels; an empty image on failure (logged). Placeholders
     // produce their checker pattern.

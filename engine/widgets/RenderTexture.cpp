@@ -8,6 +8,15 @@
 #include "engine/render/Renderer.h"
 
 namespace eng {
+namespace {
+
+// Every render texture alive, in the order they were made.
+std::vector<RenderTexture*>& liveRenderTextures() {
+    static std::vector<RenderTexture*> live;
+    return live;
+}
+
+}  // namespace
 
 RenderTexture* RenderTexture::create(int width, int height) {
     auto* rt = new RenderTexture();
@@ -21,6 +30,7 @@ void RenderTexture::initWithSize(int w, int h) {
     height = std::max(1, h);
     texture = Texture2D::createWithBackend(width, height, nullptr);
     texture->retain();
+    liveRenderTextures().push_back(this);
     // Without a renderer (logged) the texture stays blank and draws nothing.
     ensureTarget();
     sprite = Sprite::createWithTexture(texture);
@@ -31,6 +41,8 @@ void RenderTexture::initWithSize(int w, int h) {
 }
 
 RenderTexture::~RenderTexture() {
+    auto& live = liveRenderTextures();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     end();
     if (texture) texture->release();
 }
@@ -39,10 +51,41 @@ Renderer* RenderTexture::ensureTarget() {
     Renderer* renderer = Renderer::forRenderTextures();
     if (!renderer) return nullptr;
     if (target && target->owner() == renderer) return renderer;
-    // A first use, or the device was reopened and the old pixels are gone.
+    // A first use, or the device was reopened and the old pixels are gone
+    // (but for those kept, which the new target starts from).
     target = renderer->createTarget(width, height);
     texture->setBackendTexture(target);
-    return target ? renderer : nullptr;
+    if (!target) return nullptr;
+    restoreKeptPixels(*renderer);
+    return renderer;
+}
+
+void RenderTexture::restoreKeptPixels(Renderer& renderer) {
+    std::shared_ptr<const Image> kept = texture->getKeptPixels();
+    if (!kept) return;
+    // Drawn from now on as the target, not as the kept picture.
+    texture->setKeptPixels(nullptr);
+    if (kept->width != width || kept->height != height || !renderer.beginTarget(*target)) return;
+    Texture2D* picture = Texture2D::createWithImage("kept pixels", *kept);
+    const Color4B white{255, 255, 255, 255};
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    // Row 0 of the picture is the target's top.
+    const Vertex corners[4] = {
+        {{0, 0}, white, {0, 1}}, {{w, 0}, white, {1, 1}}, {{0, h}, white, {0, 0}}, {{w, h}, white, {1, 0}}};
+    renderer.clear({0, 0, 0, 0});
+    renderer.drawQuad(picture, corners, BlendFunc::DISABLE);
+    renderer.flush();
+    renderer.endTarget();
+}
+
+void RenderTexture::keepAllPixels() {
+    for (RenderTexture* rt : liveRenderTextures()) {
+        if (rt->drawing || !rt->getRenderer()) continue;
+        auto pixels = std::make_shared<Image>();
+        pixels->width = rt->width;
+        pixels->height = rt->height;
+        if (rt->readPixels(pixels->rgba)) rt->texture->setKeptPixels(std::move(pixels));
+    }
 }
 
 Renderer* RenderTexture::getRenderer() const { return target ? target->owner() : nullptr; }

@@ -54,6 +54,12 @@ public:
 
     // RGBA, width * height * 4 bytes, row 0 at the top.
     bool readPixels(std::vector<uint8_t>& rgba);
+
+    // Copies the pixels of every render texture into memory (the game goes
+    // to the background, where a device may lose them: a browser's WebGL
+    // context, Android's surface). When the device is made again, each
+    // shows its kept picture and draws on from it.
+    static void keepAllPixels();
     // Writes the picture as a PNG without alpha, before returning.
     bool saveToFile(const std::string& pngPath);
 
@@ -65,6 +71,9 @@ private:
     // The renderer holding this texture's pixels, making them first (or
     // again, after the device reopened) if needed; null without one.
     Renderer* ensureTarget();
+
+    // Puts the kept pixels into a target just made.
+    void restoreKeptPixels(Renderer& renderer);
 
     int width = 0, height = 0;
     Texture2D* texture = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
+#include "engine/widgets/RenderTexture.h"
 #include "game/shell/Globals.h"
 #include "game/shell/MainScreen.h"
 #include "game/shell/RedirectView.h"
@@ -87,6 +88,16 @@ void AppDelegate::launch() {
     director->runWithScene(title);
 }
 
-void AppDelegate::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
+// A game in the background (a hidden tab, a minimised window, another app)
+// is still and silent; the pictures drawn at run time are kept, as the
+// device may drop them meanwhile.
+void AppDelegate::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+    AudioEngine::instance().pause();
+    RenderTexture::keepAllPixels();
+}
 
-void AppDelegate::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+    AudioEngine::instance().resume();
+}

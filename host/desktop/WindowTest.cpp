@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/services/KeyValueStore.h"
@@ -167,6 +168,11 @@ std::string parse(const std::string& line, WindowTestCommand& c) {
     if (verb == "expect-animating") {
         std::string problem = word(Kind::ExpectAnimating, "expect-animating true|false");
         if (problem.empty() && c.text != "true" && c.text != "false") problem = "usage: expect-animating true|false";
+        return problem;
+    }
+    if (verb == "expect-silent") {
+        std::string problem = word(Kind::ExpectSilent, "expect-silent true|false");
+        if (problem.empty() && c.text != "true" && c.text != "false") problem = "usage: expect-silent true|false";
         return problem;
     }
     if (verb == "expect-store") {
@@ -384,6 +390,11 @@ void WindowTest::run(const WindowTestCommand& c, std::ostream& out, std::ostream
     case Kind::ExpectAnimating: {
         bool animating = eng::Director::getInstance()->isAnimating();
         if (animating != (c.text == "true")) fail(c, animating ? "the game runs" : "the game is stopped", err);
+        break;
+    }
+    case Kind::ExpectSilent: {
+        bool silent = eng::AudioEngine::instance().isPaused();
+        if (silent != (c.text == "true")) fail(c, silent ? "the sound is held" : "the sound plays", err);
         break;
     }
     case Kind::Dump: {

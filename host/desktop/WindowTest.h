@@ -32,6 +32,7 @@
 //   expect-scene NAME   the running scene's game layer is NAME
 //   expect-store KEY VALUE  the store holds KEY with VALUE (as the `store` query writes it)
 //   expect-animating true|false  whether the game's frame loop runs (false in the background)
+//   expect-silent true|false  whether the game's sound is held (true in the background)
 //   expect-global NAME VALUE  the game-state global compares equal (as the headless check does)
 //   dump                prints the running scene's node tree (as the script query does); while
 //                       recording, the recording gets a `dump` at the same frame
@@ -52,7 +53,7 @@
 struct WindowTestCommand {
     enum Kind {
         Click, FastClick, Press, Release, Rub, Drag, Key, Wait, Window, Resize, Host, HostCalls, Screenshot,
-        ExpectScene, ExpectStore, ExpectAnimating, Dump, Quit,
+        ExpectScene, ExpectStore, ExpectAnimating, ExpectSilent, Dump, Quit,
         Down, Move, Up, Frames, ClockFixed, Seed, Random, CloseAd, ExpectGlobal
     };
     Kind kind = Quit;

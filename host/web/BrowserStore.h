@@ -1,10 +1,10 @@
 #pragma once
-// The player's store in the browser's own storage: /data is IndexedDB
-// through emscripten's file system (mounted and read back by page.js before
-// the game starts). The store file is written as on the desktop; whenever it
-// has changed on disk, and when the page is hidden or closed, /data is
-// written through to IndexedDB, so a reload, a closed tab or a crash loses
-// at most what the desktop would.
+// The player's store in the browser's own storage: /data/store.json is
+// kept in IndexedDB by page.js (store.js), which puts it into the file
+// system before the game starts. The store file is written as on the
+// desktop; whenever it has changed on disk, and when the page is hidden or
+// closed, page.js writes this game's changes through to IndexedDB, so a
+// reload, a closed tab or a crash loses at most what the desktop would.
 #include <string>
 #include <sys/types.h>
 

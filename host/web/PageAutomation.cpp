@@ -5,6 +5,7 @@
 #include <iterator>
 #include <ostream>
 
+#include "engine/render/sdl/RenderDevice.h"
 #include "host/shared/LaunchOptions.h"
 #include "host/automation/ScriptCommand.h"
 
@@ -54,6 +55,8 @@ std::string PageAutomation::command(const std::string& line) {
         answer.insert(answer.size() - 3, screenshotLine(kScreenshotFile));
     return answer;
 }
+
+void PageAutomation::drawingRestored() { eng::RenderDevice::instance().close(); }
 
 std::string PageAutomation::screenshotLine(const std::string& file) {
     std::ifstream in(file, std::ios::binary);

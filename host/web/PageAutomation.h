@@ -18,6 +18,9 @@ public:
     bool start(const std::vector<std::string>& arguments, std::ostream& err);
     // The lines the command printed, each ending in '\n'.
     std::string command(const std::string& line);
+    // The canvas's drawing context came back after a loss: the drawing
+    // device is dropped and made again when pixels are next needed.
+    void drawingRestored();
 
 private:
     std::string screenshotLine(const std::string& file);

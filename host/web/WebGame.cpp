@@ -33,19 +33,8 @@ bool WebGame::start(std::optional<int> level) {
     // after the page is gone.
     eng::FileUtils::instance().setWritablePath("/tmp/");
 
-    eng::RenderDeviceOptions o;
-    o.headless = false;
-    // page.css sizes the canvas to the window; SDL follows it on resize.
-    o.resizable = true;
-    o.width = std::max(1, EM_ASM_INT(return window.innerWidth));
-    o.height = std::max(1, EM_ASM_INT(return window.innerHeight));
     eng::RenderDevice::install();
-    auto& device = eng::RenderDevice::instance();
-    std::string problem;
-    if (!device.open(o, &problem)) {
-        err << "cradle: cannot draw in this browser: " << problem << '\n';
-        return false;
-    }
+    if (!openDrawing()) return false;
     followCanvasSize();
 
     // The browser lets sound play from the first touch or key on (SDL
@@ -65,6 +54,21 @@ bool WebGame::start(std::optional<int> level) {
     return true;
 }
 
+bool WebGame::openDrawing() {
+    eng::RenderDeviceOptions o;
+    o.headless = false;
+    // page.css sizes the canvas to the window; SDL follows it on resize.
+    o.resizable = true;
+    o.width = std::max(1, EM_ASM_INT(return window.innerWidth));
+    o.height = std::max(1, EM_ASM_INT(return window.innerHeight));
+    std::string problem;
+    if (!eng::RenderDevice::instance().open(o, &problem)) {
+        err << "cradle: cannot draw in this browser: " << problem << '\n';
+        return false;
+    }
+    return true;
+}
+
 void WebGame::frame() {
     double now = emscripten_get_now();
     double dt = std::clamp((now - lastFrame) / 1000.0, 0.0, kLongestFrame);
@@ -73,7 +77,7 @@ void WebGame::frame() {
     while (SDL_PollEvent(&e)) handle(e);
     if (inBackground) return;
     Director::getInstance()->mainLoop(static_cast<float>(dt));
-    if (Director::getInstance()->isAnimating()) drawFrame();
+    if (Director::getInstance()->isAnimating() && !drawingGone) drawFrame();
     store.writeThroughIfChanged();
     frameWork += emscripten_get_now() - now;
     ++framesWorked;
@@ -110,6 +114,20 @@ void WebGame::pageHidden(bool hidden) {
         app.applicationWillEnterForeground();
         lastFrame = emscripten_get_now();
     }
+}
+
+void WebGame::drawingLost() { drawingGone = true; }
+
+bool WebGame::drawingRestored() {
+    if (!drawingGone) return true;
+    // The old context's textures, buffers and shaders are gone with it: the
+    // window and renderer are made again, as at the start, and every texture
+    // is uploaded again on its next draw.
+    if (!openDrawing()) return false;
+    drawingGone = false;
+    drawableWidth = drawableHeight = windowWidth = windowHeight = 0;
+    followCanvasSize();
+    return true;
 }
 
 // The canvas in drawable pixels (window size times the pixel ratio); the

@@ -23,6 +23,12 @@ public:
     void frame();
     // The tab was hidden (or the page is being closed) or shown again.
     void pageHidden(bool hidden);
+    // The canvas's drawing context went away: frames go on, drawing nothing.
+    void drawingLost();
+    // It is back: the drawing device is made again on it (every picture is
+    // uploaded again as it is drawn, render textures and stills are made
+    // again). False, with the reason on `err`, when it cannot be.
+    bool drawingRestored();
     // The mean time the game's frames took in the page (update and drawing
     // calls, in milliseconds) since the last call, for the benchmark.
     double takeMeanFrameWork();
@@ -33,6 +39,7 @@ public:
 
 private:
     void handle(const SDL_Event& e);
+    bool openDrawing();
     void followCanvasSize();
     void drawFrame();
 
@@ -42,6 +49,7 @@ private:
     eng::SdlInput input;
     BrowserStore store;
     bool inBackground = false;
+    bool drawingGone = false;
     double lastFrame = 0;
     double frameWork = 0;
     int framesWorked = 0;

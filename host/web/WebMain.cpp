@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/services/KeyValueStore.h"
 #include "host/shared/LaunchOptions.h"
 #include "host/automation/SceneQueries.h"
 #include "host/web/PageAutomation.h"
@@ -36,6 +37,23 @@ EMSCRIPTEN_KEEPALIVE const char* cradle_command(const char* line) {
 // The tab was hidden or the page is being closed (1), or shown again (0).
 EMSCRIPTEN_KEEPALIVE void cradle_page_hidden(int hidden) {
     if (game) game->pageHidden(hidden != 0);
+}
+
+// The player's store file was replaced by page.js with what another tab
+// saved: the game takes it and puts its own unsaved changes over it.
+EMSCRIPTEN_KEEPALIVE void cradle_store_changed() {
+    auto& store = eng::KeyValueStore::instance();
+    if (store.filePath() == BrowserStore::storePath()) store.flush();
+}
+
+// The canvas's drawing context was lost (nothing is drawn until it is back),
+// and given back: 1 when the game draws again, 0 when it cannot.
+EMSCRIPTEN_KEEPALIVE void cradle_drawing_lost() {
+    if (game) game->drawingLost();
+}
+EMSCRIPTEN_KEEPALIVE int cradle_drawing_restored() {
+    if (automation) automation->drawingRestored();
+    return !game || game->drawingRestored() ? 1 : 0;
 }
 
 // For tests of the real-time page: the running scene's layer, and where the

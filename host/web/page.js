@@ -1,18 +1,28 @@
 // The page around the game (docs/web.md): checks what the browser can do,
-// shows the loading bar while index.wasm and the pack (index.data) download,
-// keeps the store in IndexedDB, and starts the game: in real time, or with
-// ?automation as window.cradle.command(line).
+// shows the loading bar while the game's files download and are checked
+// (loader.js), reads the store from IndexedDB and writes it back (store.js),
+// and starts the game: in real time, or with ?automation as
+// window.cradle.command(line). Problems are told in plain words, with the
+// detail in the console.
 'use strict';
 (function () {
   const params = new URLSearchParams(location.search);
   const automation = params.has('automation');
   const $ = (id) => document.getElementById(id);
 
-  function showProblem(text) {
+  // A message in plain words for the family; the detail for the console.
+  const CANNOT_LOAD = 'The game could not be loaded. Reload the page to try again.';
+  function showProblem(text, detail, reload = false) {
+    if (detail) console.error('cradle:', detail && detail.message || detail);
+    if (!$('problem').hidden) return;
     $('loading').hidden = true;
     $('problem').hidden = false;
     $('problem-text').textContent = text;
+    $('problem-reload').hidden = !reload;
   }
+
+  // A visitor who opened a test link sees what it is.
+  if (automation) $('automation-note').hidden = false;
 
   function hasWebGL() {
     try {
@@ -34,71 +44,75 @@
     return;
   }
 
-  // --- Loading: the wasm and the pack, in one bar -------------------------
-  const progress = { wasm: [0, 0], data: [0, 0] };
-  // Both sizes are asked for up front, so that the bar does not fill on the
-  // first file alone; it shows 100% only once the game has started.
-  for (const [name, slot] of [['index.wasm', 'wasm'], ['index.data', 'data']]) {
-    fetch(name, { method: 'HEAD' }).then((response) => {
-      const total = Number(response.headers.get('Content-Length')) || 0;
-      if (!progress[slot][1]) progress[slot][1] = total;
-      showProgress();
-    }).catch(() => {});
-  }
-  function showProgress() {
-    const loaded = progress.wasm[0] + progress.data[0];
-    const total = progress.wasm[1] + progress.data[1];
-    const percent = total > 0 ? Math.min(99, Math.floor(loaded * 100 / total)) : 0;
+  // --- Loading: every file the game needs, in one bar (loader.js) ----------
+  function showProgress(fraction) {
+    // 100% only once the game has started.
+    const percent = Math.min(99, Math.floor(fraction * 100));
     $('filled').style.width = percent + '%';
     $('percent').textContent = percent + '%';
   }
+  const GAME_SCRIPT = 'index.js', WASM = 'index.wasm', PACK = 'index.data';
+  // The wasm compiles while the rest still downloads.
+  let compiled = null;
+  const files = CradleLoader.load([GAME_SCRIPT, WASM, PACK], showProgress, (name, bytes) => {
+    if (name !== WASM) return;
+    compiled = WebAssembly.compile(bytes);
+    // A wasm that does not compile is told once the game would start.
+    compiled.catch(() => {});
+  });
 
-  async function fetchWithProgress(url, slot) {
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
-    const total = Number(response.headers.get('Content-Length')) || 0;
-    progress[slot][1] = total;
-    if (!response.body || !total) {
-      const bytes = await response.arrayBuffer();
-      progress[slot] = [bytes.byteLength, bytes.byteLength];
-      showProgress();
-      return bytes;
+  // --- The store in IndexedDB (store.js) -------------------------------------
+  const STORE_FILE = '/data/store.json';
+  // Whether the game reads the player's store (an automation page only with
+  // store=saved; the others run on a store of their own).
+  const gameReadsStore = !automation || params.get('store') === 'saved';
+  const store = CradleStore.create({
+    onTrouble: (problem) => {
+      $('store-trouble').hidden = !problem;
+    },
+    onOthersChange: (text) => giveGame(text),
+  });
+  // The store's text until the game's file system has it (then null).
+  let storeText = null, storeInFiles = false;
+  const storeRead = store.read().then((text) => {
+    storeText = text;
+  });
+  // What another tab saved (or a merge brought in), where the game reads it:
+  // a running game saves its own unsaved changes over it at once.
+  function giveGame(text) {
+    if (!gameReadsStore) return;
+    if (!storeInFiles) {
+      storeText = text;
+      return;
     }
-    const reader = response.body.getReader();
-    const bytes = new Uint8Array(total);
-    let at = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      bytes.set(value, at);
-      at += value.length;
-      progress[slot][0] = at;
-      showProgress();
-    }
-    return bytes.buffer;
+    Module.FS.writeFile(STORE_FILE, text);
+    if (window.cradle.startedAt) Module._cradle_store_changed();
   }
-
-  // --- The store in IndexedDB ---------------------------------------------
-  // One write at a time, and one more queued behind it; resolves when what
-  // was on disk at the call is in IndexedDB.
-  let writing = null, queued = null;
-  function writeThrough() {
-    if (queued) return queued;
-    if (writing) {
-      queued = writing.then(() => {
-        queued = null;
-        return writeThrough();
-      });
-      return queued;
+  // Set while the page is being hidden or closed: that save cannot wait.
+  let closing = false;
+  async function saveNow(urgent) {
+    let mine;
+    try {
+      mine = Module.FS.readFile(STORE_FILE, { encoding: 'utf8' });
+    } catch (e) {
+      return;
     }
-    writing = new Promise((resolve) => {
-      Module.FS.syncfs(false, (error) => {
-        if (error) console.error('cradle: the store could not be saved in the browser:', error);
-        writing = null;
-        resolve();
-      });
+    const text = await store.save(mine, { urgent });
+    if (text !== null) giveGame(text);
+  }
+  // One save waits behind the running one and takes what is on disk when
+  // its turn comes; resolves once that is in IndexedDB (or has failed).
+  let waiting = null, urgentWanted = false;
+  function writeThrough() {
+    urgentWanted = urgentWanted || closing;
+    if (waiting) return waiting;
+    waiting = store.settled().then(() => {
+      waiting = null;
+      const urgent = urgentWanted;
+      urgentWanted = false;
+      return saveNow(urgent);
     });
-    return writing;
+    return waiting;
   }
 
   // --- Automation ----------------------------------------------------------
@@ -165,45 +179,52 @@
   document.addEventListener('webkitfullscreenchange', followFullscreen);
 
   // --- The module ----------------------------------------------------------
+  // The game's own log lines (also in the headless `log` query) only with
+  // ?log; the host's ("cradle: ...") and the store's lines always.
+  const showLog = params.has('log');
+  const gameLine = (text) => {
+    if (/^cradle[: ]/.test(text)) console.error(text);
+    else if (/^store /.test(text)) console.warn(text);
+    else if (showLog) console.log(text);
+  };
   window.Module = {
     canvas: $('canvas'),
     arguments: automation ? automationArguments() : params.has('level') ? ['--level', params.get('level')] : [],
+    // index.js is started from a copy in memory; its neighbours are the page's.
+    locateFile: (name) => new URL(name, document.baseURI).href,
     preRun: [() => {
       const FS = Module.FS;
       FS.mkdir('/data');
-      FS.mount(Module.IDBFS, {}, '/data');
       Module.addRunDependency('cradle-store');
-      FS.syncfs(true, (error) => {
-        if (error) console.error('cradle: the store could not be read from the browser:', error);
+      storeRead.then(() => {
+        if (storeText !== null) FS.writeFile(STORE_FILE, storeText);
+        storeText = null;
+        storeInFiles = true;
         if (automation && params.has('store') && params.get('store') !== 'saved')
           FS.writeFile('/tmp/setup-store.json', params.get('store') + '\n');
         Module.removeRunDependency('cradle-store');
       });
     }],
     instantiateWasm(imports, done) {
-      fetchWithProgress('index.wasm', 'wasm')
-        .then((bytes) => WebAssembly.instantiate(bytes, imports))
-        .then((result) => done(result.instance))
-        .catch((error) => showProblem('The game could not be loaded: ' + error.message));
+      files.then(() => compiled)
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+        .catch((error) => showProblem(CANNOT_LOAD, error));
       return {};
     },
-    setStatus(text) {
-      // "Downloading data... (LOADED/TOTAL)" while the pack downloads.
-      const match = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (match) {
-        progress.data = [Number(match[1]), Number(match[2])];
-        showProgress();
-      }
-    },
+    // The pack, already fetched and checked.
+    getPreloadedPackage: () => loadedPack,
+    setStatus() {},
     monitorRunDependencies() {},
-    print: (text) => console.log(text),
-    // The game's own lines are notes; only the host's ("cradle: ...") are errors.
-    printErr: (text) => (text.startsWith('cradle:') ? console.error : console.log)(text),
+    print: gameLine,
+    printErr: gameLine,
     cradleWriteThrough: writeThrough,
     cradleStarted(started) {
       $('loading').hidden = true;
       if (!started) {
-        showProblem('The game could not start in this browser (the console says why).');
+        showProblem(automation ? 'This test page could not start: its address has a setting the game does not ' +
+                                 'understand (the console says which).'
+                               : 'The game could not start in this browser. Reload the page to try again.',
+                    'the game did not start (the lines above say why)');
         rejectReady(new Error('the game did not start'));
         return;
       }
@@ -216,18 +237,77 @@
       resolveReady();
     },
   };
+  // The game starts once every file is in and checked: its script from the
+  // bytes already fetched, so that the bar counted it too.
+  let loadedPack = null;
+  files.then((bytes) => {
+    loadedPack = bytes[PACK];
+    const script = document.createElement('script');
+    script.src = URL.createObjectURL(new Blob([bytes[GAME_SCRIPT]], { type: 'text/javascript' }));
+    document.body.appendChild(script);
+  }, (error) => showProblem(CANNOT_LOAD, error));
   window.addEventListener('error', (event) => {
-    if (!window.cradle.startedAt) showProblem('The game could not be loaded: ' + event.message);
+    if (!window.cradle.startedAt) showProblem(CANNOT_LOAD, event.error || event.message);
   });
 
   // The hidden tab is the game's background; a closed page saves too.
+  const pageHidden = (hidden) => {
+    closing = !!hidden;
+    try {
+      Module._cradle_page_hidden(hidden ? 1 : 0);
+    } finally {
+      closing = false;
+    }
+  };
   document.addEventListener('visibilitychange', () => {
-    if (window.cradle.startedAt && !automation) Module._cradle_page_hidden(document.hidden ? 1 : 0);
+    if (window.cradle.startedAt && !automation) pageHidden(document.hidden);
   });
   window.addEventListener('pagehide', () => {
-    if (window.cradle.startedAt && !automation) Module._cradle_page_hidden(1);
+    if (window.cradle.startedAt && !automation) pageHidden(true);
   });
   window.addEventListener('pageshow', (event) => {
-    if (event.persisted && window.cradle.startedAt && !automation) Module._cradle_page_hidden(0);
+    if (event.persisted && window.cradle.startedAt && !automation) pageHidden(false);
+  });
+
+  // A reload from a message: the store is saved first.
+  async function reloadKeepingStore() {
+    if (window.cradle.startedAt && !automation) {
+      pageHidden(true);
+      await writeThrough();
+    }
+    location.reload();
+  }
+  $('problem-reload').addEventListener('click', reloadKeepingStore);
+
+  // --- A lost drawing context ----------------------------------------------
+  // The browser gives it back only to a page that asks (preventDefault);
+  // the game then uploads its pictures again. Where it does not come back,
+  // a message and a reload.
+  const LOST_DRAWING = 'The game\'s picture was lost. Tap Reload to go on; the progress is kept.';
+  let restoreTimer = null;
+  $('canvas').addEventListener('webglcontextlost', (event) => {
+    event.preventDefault();
+    if (!window.cradle.startedAt) return;
+    console.error('cradle: the drawing context was lost; waiting for the browser to give it back');
+    Module._cradle_drawing_lost();
+    // 10 s of a shown page: a hidden tab may get it back only when shown.
+    const waitForRestore = () => {
+      restoreTimer = setTimeout(() => {
+        if (document.hidden) waitForRestore();
+        else showProblem(LOST_DRAWING, 'the drawing context did not come back', true);
+      }, 10000);
+    };
+    waitForRestore();
+  });
+  $('canvas').addEventListener('webglcontextrestored', () => {
+    clearTimeout(restoreTimer);
+    if (!window.cradle.startedAt) return;
+    if (!Module._cradle_drawing_restored()) {
+      showProblem(LOST_DRAWING, 'the drawing could not be set up again (the lines above say why)', true);
+      return;
+    }
+    console.info('cradle: the drawing context is back');
+    // Back after all, later than the message.
+    if ($('problem-text').textContent === LOST_DRAWING) $('problem').hidden = true;
   });
 })();

@@ -60,7 +60,8 @@ add_executable(cradle_web ${WEB_SOURCES})
 target_link_libraries(cradle_web PRIVATE cradle_automation)
 add_dependencies(cradle_web assets)
 set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/host/web/page.html ${CMAKE_SOURCE_DIR}/host/web/page.js
-                   ${CMAKE_SOURCE_DIR}/host/web/page.css)
+                   ${CMAKE_SOURCE_DIR}/host/web/page.css ${CMAKE_SOURCE_DIR}/host/web/store.js
+                   ${CMAKE_SOURCE_DIR}/host/web/loader.js)
 set_target_properties(cradle_web PROPERTIES
   OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CRADLE_SITE}
   LINK_DEPENDS "${CRADLE_ASSET_STAMP};${CMAKE_SOURCE_DIR}/host/web/page.html"
@@ -74,15 +75,18 @@ target_link_options(cradle_web PRIVATE
   # SDL 2.26 calls these from JavaScript; without them no frame is drawn.
   # (From a file: CMake's link rule mangles a '$' on the command line.)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json
-  "-sEXPORTED_FUNCTIONS=['_main','_cradle_command','_cradle_page_hidden','_cradle_scene','_cradle_locate','_cradle_frame_work','_cradle_frames']"
-  "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','IDBFS']"
-  -lidbfs.js
+  "-sEXPORTED_FUNCTIONS=['_main','_cradle_command','_cradle_page_hidden','_cradle_scene','_cradle_locate','_cradle_frame_work','_cradle_frames','_cradle_store_changed','_cradle_drawing_lost','_cradle_drawing_restored']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','FS']"
   --shell-file ${CMAKE_SOURCE_DIR}/host/web/page.html
   --preload-file ${CRADLE_ASSET_DIR}@/assets
   --exclude-file ${CRADLE_ASSET_DIR}/.pack-contents)
+# The sizes and hashes page.js checks the downloads against (files.json).
+add_custom_command(TARGET cradle_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DSITE=${CRADLE_SITE} -P ${CMAKE_SOURCE_DIR}/host/web/files-manifest.cmake VERBATIM)
 # The page's own files beside it; the tab's icon is the game's.
 add_custom_target(web_page_files ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/host/web/page.js
-          ${CMAKE_SOURCE_DIR}/host/web/page.css ${CRADLE_SITE}
+          ${CMAKE_SOURCE_DIR}/host/web/page.css ${CMAKE_SOURCE_DIR}/host/web/store.js
+          ${CMAKE_SOURCE_DIR}/host/web/loader.js ${CRADLE_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CRADLE_ASSET_DIR}/cradle_icon.png ${CRADLE_SITE}/icon.png
   DEPENDS cradle_web ${WEB_PAGE_FILES} VERBATIM)

@@ -80,6 +80,7 @@ protected:
         savedSearchPaths = eng::FileUtils::instance().searchPaths();
         eng::FileUtils::instance().setSearchPaths({folder});
         audio().setBackend(nullptr);
+        audio().resume();
         audio().setEffectsVolume(1.0f);
         audio().setBackgroundMusicVolume(1.0f);
         audio().takeRecord();
@@ -250,6 +251,33 @@ TEST_F(AudioTest, NewDeviceTakesOverVolumesAndPlayingMusic) {
     EXPECT_EQ(Mix_VolumeMusic(-1), 26);
     audio().setBackgroundMusicVolume(1e-7f);
     EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+}
+
+// The game in the background (a hidden tab, a minimised window) is silent:
+// what plays is held, what starts meanwhile is held too, and all of it goes
+// on at the resume; a device installed meanwhile starts held.
+TEST_F(AudioTest, PausedMixerHoldsMusicAndEffectsUntilResumed) {
+    audio().setBackend(std::make_unique<eng::SdlMixerBackend>());
+    audio().playBackgroundMusic("MUSIC.mp3");
+    unsigned looping = audio().playEffect("Tap (1).mp3", true);
+    audio().pause();
+    EXPECT_TRUE(audio().isPaused());
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    unsigned started = audio().playEffect("scissor cut.mp3", true);
+    EXPECT_EQ(Mix_Paused(-1), 2);
+    // The game's own state goes on: its sounds still count as playing.
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    EXPECT_TRUE(audio().isEffectPlaying(looping));
+    EXPECT_TRUE(audio().isEffectPlaying(started));
+
+    audio().setBackend(nullptr);
+    audio().setBackend(std::make_unique<eng::SdlMixerBackend>());
+    EXPECT_EQ(Mix_PausedMusic(), 1) << "a new device played in the background";
+    audio().resume();
+    EXPECT_FALSE(audio().isPaused());
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_EQ(Mix_Paused(-1), 0);
     EXPECT_TRUE(audio().isBackgroundMusicPlaying());
 }
 

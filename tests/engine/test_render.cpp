@@ -562,6 +562,34 @@ TEST_F(RenderTest, TexturesAndRenderTexturesWorkAgainAfterTheDeviceReopens) {
     EXPECT_TRUE(pixelIs(image, 8, 12, kBlue));
 }
 
+// Pixels kept before the device went (the game in the background) show at
+// once when it is back, and the render texture draws on from them.
+TEST_F(RenderTest, KeptRenderTexturePixelsOutliveTheDevice) {
+    RenderTexture* rt = RenderTexture::create(16, 16);
+    rt->setPosition(8, 8);
+    rt->beginWithClear(0, 0, 0, 0);
+    cornerSprite(twoTone(), 0, 0)->visit();
+    rt->end();
+    RenderTexture::keepAllPixels();
+
+    device().close();
+    std::string error;
+    ASSERT_TRUE(device().ensureOpen(&error)) << error;
+    RenderTexture* view = RenderTexture::create(16, 16);
+    view->beginWithClear(0, 0, 0, 0);
+    rt->visit();
+    view->end();
+    Image shown = read(view);
+    EXPECT_TRUE(pixelIs(shown, 8, 3, kRed));
+    EXPECT_TRUE(pixelIs(shown, 8, 12, kBlue));
+
+    rt->begin();
+    rt->end();
+    Image drawnOn = read(rt);
+    EXPECT_TRUE(pixelIs(drawnOn, 8, 3, kRed));
+    EXPECT_TRUE(pixelIs(drawnOn, 8, 12, kBlue));
+}
+
 // --- The counting renderer ------------------------------------------------
 
 TEST(NullRendererTest, KeepsWorldGeometryAndSplitsBatchesLikeTheDevice) {

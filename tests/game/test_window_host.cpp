@@ -289,8 +289,8 @@ TEST_F(WindowHostTest, StoreProblemsAreReportedInOneLineAndPlayGoesOn) {
 }
 
 // A resize refits the director, so clicks land where the picture now is;
-// minimising stops the frame loop and restoring starts it again; closing
-// the window ends the game at once with status 0.
+// minimising stops the frame loop and holds the sound, restoring starts
+// both again; closing the window ends the game at once with status 0.
 TEST_F(WindowHostTest, TheWindowFollowsResizeMinimiseAndClose) {
     GameRun run = play("wait 0.3\n"
                    "resize 1024 768\n"
@@ -298,12 +298,15 @@ TEST_F(WindowHostTest, TheWindowFollowsResizeMinimiseAndClose) {
                    "click 634 546\n"
                    "wait 1\n"
                    "expect-scene LevelScreen\n"
+                   "expect-silent false\n"
                    "window minimized\n"
                    "wait 0.3\n"
                    "expect-animating false\n"
+                   "expect-silent true\n"
                    "window restored\n"
                    "wait 0.3\n"
                    "expect-animating true\n"
+                   "expect-silent false\n"
                    "window close\n"
                    "wait 1\n"
                    "expect-scene Nowhere\n");

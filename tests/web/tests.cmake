@@ -22,6 +22,7 @@ if(CRADLE_TESTS AND CRADLE_WEB_BUILD)
   add_test(NAME web.title-screenshot COMMAND node ${web_tests} ${web_site} title-screenshot $<TARGET_FILE:cradle>)
   add_test(NAME web.store-reload COMMAND node ${web_tests} ${web_site} store-reload)
   add_test(NAME web.real-time-play COMMAND node ${web_tests} ${web_site} real-time-play)
+  include(${CMAKE_CURRENT_LIST_DIR}/resilience.cmake)
 
   get_property(all_tests DIRECTORY PROPERTY TESTS)
   list(FILTER all_tests INCLUDE REGEX "^web\\.")

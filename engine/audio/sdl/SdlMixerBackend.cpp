@@ -146,6 +146,10 @@ bool SdlMixerBackend::playEffect(unsigned id, const std::string& path, bool loop
         return false;
     }
     voices[id] = Voice{channel, ++playsStarted[static_cast<size_t>(channel)], gain};
+    if (paused) {
+        holdAtTheNextTick();
+        Mix_Pause(channel);
+    }
     return true;
 }
 
@@ -209,6 +213,7 @@ bool SdlMixerBackend::playMusic(const std::string& path, bool loop) {
         log("audio: cannot play music %s (%s)", path.c_str(), Mix_GetError());
         return false;
     }
+    if (paused) Mix_PauseMusic();
     return true;
 }
 
@@ -227,6 +232,26 @@ void SdlMixerBackend::setMusicVolume(float volume) {
 bool SdlMixerBackend::isMusicPlaying() const {
     if (!deviceOpen) return fallback.isMusicPlaying();
     return Mix_PlayingMusic() != 0;
+}
+
+// SDL_mixer marks a held channel with the time it was held, and a time of 0
+// as not held: within SDL's first millisecond a pause would not hold.
+void SdlMixerBackend::holdAtTheNextTick() {
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
+}
+
+// Held music and effects still count as playing: the game's own state goes on.
+void SdlMixerBackend::setPaused(bool hold) {
+    paused = hold;
+    if (!deviceOpen) return;
+    holdAtTheNextTick();
+    if (hold) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 }  // namespace eng

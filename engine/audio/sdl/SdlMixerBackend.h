@@ -55,6 +55,7 @@ public:
     void stopMusic(bool releaseData) override;
     void setMusicVolume(float volume) override;
     bool isMusicPlaying() const override;
+    void setPaused(bool paused) override;
 
 private:
     // One started effect: its channel and which play on that channel it was.
@@ -73,8 +74,10 @@ private:
     void forgetFinishedVoices();
     static void setPan(int channel, float pan);
     void releaseMusic();
+    static void holdAtTheNextTick();
 
     bool deviceOpen = false;
+    bool paused = false;
     SilentBackend fallback;
     float effectsVolume = 1.0f;
     float musicVolume = 1.0f;

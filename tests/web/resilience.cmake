@@ -1,0 +1,15 @@
+# What the page does when things go wrong (tests/web/page-resilience.cjs):
+# one test per case, so that a failure names it. Included by tests.cmake.
+set(web_resilience ${CMAKE_CURRENT_LIST_DIR}/page-resilience.cjs)
+foreach(case two-tabs quota bad-entry unreadable-at-start no-indexeddb failing-open)
+  add_test(NAME web.store.${case} COMMAND node ${web_resilience} ${web_site} store ${case})
+endforeach()
+foreach(case gzip-length brotli chunked no-head-length stale-copy truncated missing-wasm)
+  add_test(NAME web.loading.${case} COMMAND node ${web_resilience} ${web_site} loading ${case})
+endforeach()
+foreach(case automation-visitor bad-automation-parameter)
+  add_test(NAME web.messages.${case} COMMAND node ${web_resilience} ${web_site} messages ${case})
+endforeach()
+foreach(name drawing-lost hidden-silence console)
+  add_test(NAME web.${name} COMMAND node ${web_resilience} ${web_site} ${name})
+endforeach()
