@@ -1,6 +1,9 @@
 #include "host/automation/LaunchOptions.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
@@ -142,6 +145,19 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
     return {};
 }
 
+// Whether two names are one file: the same path once made absolute and
+// tidied, or, both there, the same file on the disk (a link, a second name).
+bool sameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code code;
+    fs::path first = fs::absolute(a, code).lexically_normal();
+    fs::path second = fs::absolute(b, code).lexically_normal();
+    if (first == second) return true;
+    struct stat one {}, other {};
+    return ::stat(a.c_str(), &one) == 0 && ::stat(b.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
+}
+
 // Checks that only make sense once every option is known.
 std::string checkCombination(const LaunchOptions& o) {
     if (o.help || o.version) return {};
@@ -162,6 +178,8 @@ std::string checkCombination(const LaunchOptions& o) {
     if (o.headless && o.adStandIns)
         return "--ad-stand-ins works only in the window (a headless run draws no ads and records every host call)";
     if (o.headless && !o.recordFile.empty()) return "--record works only in the window (a headless run plays a script already)";
+    if (!o.recordFile.empty() && !o.storeFile.empty() && sameFile(o.recordFile, o.storeFile))
+        return "--record and --store name the same file: the recording would take the place of the store";
     return {};
 }
 

@@ -292,8 +292,9 @@ case_monkey() {
     grep -q 'the hints did not lead to Next in 5 events' "$work/err" || fail "no line for a run short of Next"
 }
 
-# SIGTERM and SIGINT end a run at any moment, once the drawing device is
-# open too, die of that signal and leave no temporary folder behind.
+# SIGTERM, SIGINT, SIGHUP, SIGQUIT and SIGPIPE end a run at any moment, once
+# the drawing device is open too, die of that signal and leave no temporary
+# folder behind.
 case_stop_signals() {
     # Job control: a background job of a script would otherwise start with
     # SIGINT ignored, and an ignored signal stays ignored.
@@ -302,7 +303,7 @@ case_stop_signals() {
     printf 'screenshot %s\necho drawing\nframes 1000000000\n' "$work/shot.png" >"$work/long.script"
     mkfifo "$work/lines"
     local signal moment started pid
-    for signal in TERM INT; do
+    for signal in TERM INT HUP QUIT PIPE; do
         for moment in start drawing stdin monkey; do
             rm -f "$work/out" "$work/err"
             case $moment in
@@ -344,6 +345,64 @@ case_stop_signals() {
             expect_status $((128 + $(kill -l "$signal")))
             [ -z "$(ls -A "$work/tmp")" ] || fail "SIG$signal at $moment left $(ls -A "$work/tmp")"
         done
+    done
+}
+
+# A signal around the end of a short run (the game saving, the folder going,
+# the process exiting): the run either ends as it would have (status 0, its
+# lines) or dies of the signal; never a sanitizer report, a hang, another
+# status or a folder left behind.
+case_stop_at_exit() {
+    set -m
+    mkdir "$work/tmp"
+    printf 'tap 805.67 281\necho done\n' >"$work/short.script"
+    local round signal pid started delay
+    local signals=(TERM INT HUP QUIT)
+    for round in $(seq 60); do
+        signal=${signals[round % 4]}
+        # From just after the start to just after the end of a run.
+        delay=$(printf '0.%03d' $(( 50 + (round * 37) % 250 )))
+        TMPDIR="$work/tmp" "$cradle" --headless --script "$work/short.script" >"$work/out" 2>"$work/err" &
+        pid=$!
+        sleep "$delay"
+        kill -"$signal" "$pid" 2>/dev/null
+        started=$SECONDS
+        while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - started)) -lt 30 ]; do sleep 0.05; done
+        if kill -0 "$pid" 2>/dev/null; then
+            kill -KILL "$pid"
+            fail "round $round: SIG$signal after $delay s: still running 30 s later"
+        fi
+        wait "$pid"
+        status=$?
+        grep -q 'Sanitizer' "$work/err" && fail "round $round: SIG$signal after $delay s: a sanitizer report"
+        if [ "$status" -ne $((128 + $(kill -l "$signal"))) ]; then
+            expect_status 0
+            expect_out done
+        fi
+        [ -z "$(ls -A "$work/tmp")" ] || fail "round $round: SIG$signal after $delay s left $(ls -A "$work/tmp")"
+    done
+}
+
+# A closed output (`| head`) ends the run by SIGPIPE, the temporary folder
+# gone; across a restart and from the monkey too.
+case_closed_output() {
+    mkdir "$work/tmp"
+    { for _ in $(seq 3000); do echo "echo a line long enough to fill the pipe quickly, again and again"; done; } \
+        >"$work/big.script"
+    printf 'echo before\nrestart\n' >"$work/restart.script"
+    cat "$work/big.script" >>"$work/restart.script"
+    local how statuses
+    for how in script restart monkey; do
+        case $how in
+        script) TMPDIR="$work/tmp" "$cradle" --headless --script "$work/big.script" 2>"$work/err" | head -c 100 >/dev/null ;;
+        restart) TMPDIR="$work/tmp" "$cradle" --headless --script "$work/restart.script" 2>"$work/err" | head -c 100 >/dev/null ;;
+        monkey) TMPDIR="$work/tmp" "$cradle" --headless --monkey 300 --trace 2>"$work/err" | head -c 100 >/dev/null ;;
+        esac
+        statuses=("${PIPESTATUS[@]}")
+        status=${statuses[0]}
+        grep -q 'Sanitizer' "$work/err" && fail "$how: a sanitizer report"
+        expect_status $((128 + 13))
+        [ -z "$(ls -A "$work/tmp")" ] || fail "$how: left $(ls -A "$work/tmp")"
     done
 }
 
