@@ -2,7 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -48,6 +51,25 @@ bool drawsOffScreenUnasked() {
 }
 
 constexpr const char* kIconFile = "cradle_icon.png";
+
+// SDL turns SIGTERM and SIGINT into a quit event; a closed terminal
+// (SIGHUP), SIGQUIT and a closed output (SIGPIPE) end the window the same
+// way: the loop ends, the recording gets its last frames and end line, the
+// store its last save. A signal ignored at the start (nohup) stays ignored.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
+void endOnStopSignals() {
+    for (int signal : {SIGHUP, SIGQUIT, SIGPIPE}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
 
 double secondsSince(Uint64 start) {
     return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -96,6 +118,7 @@ int WindowHost::run() {
         host.setEventHook([](const std::string&) {});
     }
     if (options.profile) profile = std::make_unique<WindowProfile>();
+    endOnStopSignals();
     if (!prepareFolders() || !openWindow()) return 2;
     startSound();
     startGame();
@@ -240,6 +263,7 @@ void WindowHost::playUntilClosed() {
         // In the background nothing is drawn: sleep until something happens.
         if (inBackground && SDL_WaitEventTimeout(&e, 100)) handle(e);
         while (running && SDL_PollEvent(&e)) handle(e);
+        if (stopSignal) running = false;
         if (!running) break;
 
         if (recorder) recorder->deliverNext(input, pixelRatioX, pixelRatioY);
