@@ -406,6 +406,25 @@ case_closed_output() {
     done
 }
 
+# A file-size limit (ulimit -f) makes the save fail, with one line: the game
+# plays on, the old store stays whole, no temporary file or folder is left.
+case_file_size_limit() {
+    mkdir "$work/tmp"
+    local stored
+    stored="{\"IsFirstTime\": true, \"pad\": \"$(head -c 3000 /dev/zero | tr '\0' x)\"}"
+    printf '%s\n' "$stored" >"$work/store.json"
+    printf 'echo playing\nlog\n' >"$work/script"
+    (ulimit -f 2 && TMPDIR="$work/tmp" exec "$cradle" --headless --store "$work/store.json" --script "$work/script" \
+        >"$work/out" 2>"$work/err")
+    status=$?
+    expect_status 0
+    expect_out playing
+    [ "$(grep -c "store $work/store.json not saved" "$work/out")" = 1 ] || fail "no single line for the failed save"
+    [ "$(cat "$work/store.json")" = "$stored" ] || fail "the store changed: $(head -c 200 "$work/store.json")"
+    [ ! -e "$work/store.json.tmp" ] || fail "the temporary store was left"
+    [ -z "$(ls -A "$work/tmp")" ] || fail "left $(ls -A "$work/tmp")"
+}
+
 case_random_state() {
     # The shared generator's state is read and put back whole, and a seed
     # starts it afresh: the same seed twice gives the same state.

@@ -28,9 +28,9 @@ zcat "$root/usr/share/man/man6/cradle.6.gz" | grep -qF 'ad\-stand\-ins' || fail 
 # Whole as help2man makes it: each way to start on one line, every option a
 # paragraph of its own (none run into another's text), the guides where the
 # package puts them.
-man=$(zcat "$root/usr/share/man/man6/cradle.6.gz")
+man=$(zcat "$root/usr/share/man/man6/cradle.6.gz" | sed 's/\\f[BIR]//g')
 grep -qF 'cradle \-\-headless \-\-script FILE [\-\-ack]' <<<"$man" || fail "the manual page breaks the usage lines"
-[ "$(grep -c '^\\fB\\-\\-follow\\-hints\\fR$' <<<"$man")" = 1 ] || fail "the manual page runs --follow-hints into its text"
+[ "$(grep -c '^\\-\\-follow\\-hints$' <<<"$man")" = 1 ] || fail "the manual page runs --follow-hints into its text"
 grep -q '^\.TP' <<<"$man" || fail "the manual page has no option list"
 grep -qF '/usr/share/doc/cradle' <<<"$man" || fail "the manual page does not say where the guides are"
 if grep -qF 'docs/' <<<"$man"; then fail "the manual page names docs/ files the package does not hold"; fi
