@@ -402,6 +402,7 @@ case_closed_output() {
         status=${statuses[0]}
         grep -q 'Sanitizer' "$work/err" && fail "$how: a sanitizer report"
         expect_status $((128 + 13))
+        grep -q crashed "$work/err" && fail "$how: a closed output taken for a crash"
         [ -z "$(ls -A "$work/tmp")" ] || fail "$how: left $(ls -A "$work/tmp")"
     done
 }
