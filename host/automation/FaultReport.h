@@ -15,7 +15,11 @@
 // drawing device is open, and nothing headless reads events. The signals
 // are blocked in every thread and taken by one thread that only waits for
 // them, so what is done on a signal is ordinary code, not a signal handler,
-// and the game's own threads never see them.
+// and the game's own threads never see them. That thread is stopped at exit
+// (after which a signal ends the process at once); a signal that came while
+// it stopped still ends the process by that signal. A closed output
+// (SIGPIPE, `| head`) ends a script run after the line that failed, and the
+// process then dies of SIGPIPE the same way.
 #include <sys/types.h>
 
 #include <mutex>
