@@ -192,6 +192,7 @@ void KeyValueStore::open(const std::string& filePath) {
     std::lock_guard lock(dataMutex);
     path = filePath;
     lockBusy = false;
+    damageReported = false;
     values.clear();
     changed.clear();
     fillers.clear();
@@ -202,6 +203,7 @@ void KeyValueStore::open(const std::string& filePath) {
     if (read == ReadResult::missing) return;
     if (read == ReadResult::failed) {
         log("store %s cannot be read (%s); starting with defaults", filePath.c_str(), problem.c_str());
+        damageReported = true;
         return;
     }
     if (read == ReadResult::notAFile) {
@@ -214,6 +216,7 @@ void KeyValueStore::open(const std::string& filePath) {
     std::optional<StoreText> loaded = parseStoreText(bytes, problem);
     if (!loaded) {
         log("store %s is damaged (%s); starting with defaults", filePath.c_str(), problem.c_str());
+        damageReported = true;
         return;
     }
     if (loaded->unusable > 0) {
@@ -298,8 +301,10 @@ void KeyValueStore::flush() {
         reportFlushFailure(target, problem);
         return;
     }
-    if (!replaced.empty())
+    // Said once: a store found damaged at open was said to be then.
+    if (!replaced.empty() && !damageReported)
         log("store %s could not be read (%s); replaced with this game's values", target.c_str(), replaced.c_str());
+    damageReported = false;
     failureReported = false;
     for (const auto& entry : filling) fillers.erase(entry.first);
     // What the file holds now, but this game's own keys and what the host's

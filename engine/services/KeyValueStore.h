@@ -56,7 +56,7 @@ public:
     // again, puts those keys into it and writes it back, then holds what the
     // file now holds, other games' changes included. A file that is gone,
     // unreadable or damaged is replaced by this game's whole state (one log
-    // line unless it was simply gone). Another game's save is waited for at
+    // line unless it was simply gone or open said so already). Another game's save is waited for at
     // most 2 s, and not again until a save gets through.
     // A failure is logged once until a flush succeeds again; the values stay
     // in memory either way, and the next flush tries them again.
@@ -90,6 +90,7 @@ private:
     std::mutex flushMutex;  // serialises writers; held without dataMutex during I/O
     bool failureReported = false;
     bool lockBusy = false;  // the last save gave up waiting for the lock
+    bool damageReported = false;  // open said the file cannot be read; its replacing is not said again
 };
 
 }  // namespace eng

@@ -157,15 +157,11 @@ TEST_F(KeyValueStoreTest, AnythingButASmallRegularFileGivesDefaultsAndOneLogLine
         store.setBoolForKey("IsFirstTime", true);
         store.flush();
         store.flush();
-        // A file replaced by the save says so too.
         auto lines = eng::Log::takeLines();
-        ASSERT_EQ(lines.size(), c.replacedBySave ? 2u : 1u) << c.label;
+        ASSERT_EQ(lines.size(), 1u) << c.label;
         EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find("starting with defaults"), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(c.problem), std::string::npos) << lines[0];
-        if (c.replacedBySave) {
-            EXPECT_NE(lines[1].find("replaced with this game's values"), std::string::npos) << lines[1];
-        }
         EXPECT_EQ(fs::is_regular_file(file), c.replacedBySave) << c.label;
     }
 }
