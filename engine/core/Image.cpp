@@ -48,6 +48,15 @@ std::string sizeProblem(uint32_t width, uint32_t height) {
 
 // The CRC-32 every PNG chunk ends with, over its type and data.
 uint32_t chunkCrc(const unsigned char* bytes, size_t length) {
+#if defined(CRADLE_HAVE_ZLIB)
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (size_t done = 0; done < length;) {
+        const auto part = static_cast<uInt>(std::min<size_t>(length - done, 1u << 30));
+        crc = crc32(crc, bytes + done, part);
+        done += part;
+    }
+    return static_cast<uint32_t>(crc);
+#else
     static const auto table = [] {
         std::array<uint32_t, 256> t{};
         for (uint32_t n = 0; n < 256; ++n) {
@@ -60,6 +69,7 @@ uint32_t chunkCrc(const unsigned char* bytes, size_t length) {
     uint32_t c = 0xffffffffu;
     for (size_t i = 0; i < length; ++i) c = table[(c ^ bytes[i]) & 0xff] ^ (c >> 8);
     return c ^ 0xffffffffu;
+#endif
 }
 
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -106,6 +116,12 @@ std::string pngLayoutProblem(const std::string& bytes) {
         // Said here rather than by the decoder, which writes to stderr.
         if (chunkCrc(data + at + 4, size_t(length) + 4) != bigEndian32(data + at + 8 + length))
             return "its " + type + " chunk is damaged (CRC error)";
+        // The pixel stream's own two-byte header, as zlib checks it.
+        if (type == "IDAT" && !sawData && length >= 2) {
+            const unsigned method = data[at + 8], flags = data[at + 9];
+            if ((method & 0x0f) != 8 || (method >> 4) > 7 || (method * 256 + flags) % 31 != 0 || (flags & 0x20))
+                return "its pixels cannot be unpacked (incorrect header check)";
+        }
         sawData = sawData || type == "IDAT";
         at += 12 + size_t(length);
         if (type == "IEND") return sawData ? std::string() : "it holds no pixels";
@@ -114,8 +130,8 @@ std::string pngLayoutProblem(const std::string& bytes) {
 
 #if defined(CRADLE_HAVE_ZLIB)
 // The decoder writes its complaints about the pixels to stderr and says only
-// that reading failed: the pixels are unpacked here first, so that the log
-// line names the cause. Checked: the stream unpacks and gives every row; a
+// that reading failed: the pixels are unpacked here, so that the log line
+// names the cause. Checked: the stream unpacks and gives every row; a
 // palette picture's rows have filters there are and name colours of its
 // palette (`note`: those past it show black).
 std::string pixelProblem(const std::string& bytes, std::string& note) {
@@ -306,8 +322,12 @@ Image Image::load(const std::string& path, std::string* error) {
         problem = !in.is_open() || in.bad() ? "it cannot be read" : pngLayoutProblem(bytes);
     }
 #if defined(CRADLE_HAVE_ZLIB)
+    // A palette picture (small, and read for its colour numbers) before the
+    // decoder; any other only if the decoder fails, for the cause: a second
+    // unpacking of every background would slow each level's start.
     std::string note;
-    if (problem.empty()) problem = pixelProblem(bytes, note);
+    const bool palette = problem.empty() && static_cast<unsigned char>(bytes[25]) == 3;
+    if (palette) problem = pixelProblem(bytes, note);
     if (!note.empty()) log("picture %s: %s", path.c_str(), note.c_str());
 #endif
     if (!problem.empty()) {
@@ -321,7 +341,11 @@ Image Image::load(const std::string& path, std::string* error) {
     SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     SDL_FreeSurface(loaded);
     if (!rgba) {
-        if (error) *error = IMG_GetError();
+        std::string cause;
+#if defined(CRADLE_HAVE_ZLIB)
+        if (!palette) cause = pixelProblem(bytes, note);
+#endif
+        if (error) *error = cause.empty() ? IMG_GetError() : cause;
         return image;
     }
     image.width = rgba->w;
