@@ -348,22 +348,33 @@ case_stop_signals() {
     done
 }
 
-# A signal around the end of a short run (the game saving, the folder going,
-# the process exiting): the run either ends as it would have (status 0, its
+# A signal at the end of a short run (the game ending, the folder going, the
+# process exiting): the run either ends as it would have (status 0, its
 # lines) or dies of the signal; never a sanitizer report, a hang, another
 # status or a folder left behind.
 case_stop_at_exit() {
     set -m
     mkdir "$work/tmp"
     printf 'tap 805.67 281\necho done\n' >"$work/short.script"
-    local round signal pid started delay
+    # A third of the runs hand over to a new game on the way (restart).
+    printf 'tap 805.67 281\nrestart\necho done\n' >"$work/restart.script"
+    local round signal pid started delay script
     local signals=(TERM INT HUP QUIT)
     for round in $(seq 60); do
         signal=${signals[round % 4]}
-        # From just after the start to just after the end of a run.
-        delay=$(printf '0.%03d' $(( 50 + (round * 37) % 250 )))
-        TMPDIR="$work/tmp" "$cradle" --headless --script "$work/short.script" >"$work/out" 2>"$work/err" &
+        script=$work/short.script
+        [ $((round % 3)) -eq 0 ] && script=$work/restart.script
+        # From the last line on, through the end of the game, the removal of
+        # the folder and the exit (0 to 24 ms after the line).
+        delay=$(printf '0.%03d' $(( (round * 7) % 25 )))
+        rm -f "$work/out"
+        TMPDIR="$work/tmp" "$cradle" --headless --script "$script" >"$work/out" 2>"$work/err" &
         pid=$!
+        for _ in $(seq 3000); do
+            grep -qx done "$work/out" 2>/dev/null && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.002
+        done
         sleep "$delay"
         kill -"$signal" "$pid" 2>/dev/null
         started=$SECONDS
