@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -135,20 +135,23 @@ void putInChanges(StoreValues& file, const StoreValues& game, const std::set<std
 // Under the folder's lock, so that no other game saves between the reading
 // and the renaming: what the file holds now, with this game's changes put
 // in. Where the file is gone, cannot be read or is damaged, the game's whole
-// state is written instead (`replaced` then says why, for the log). The
+// state is written instead (`replaced` then says why, for the log).
+// `lockBusy` says the lock was not had (in: do not wait for it again). The
 // folder lock is released when the folder is closed, and by the system if
 // the game dies. A folder this game may write in but not list (mode 333)
 // cannot be locked: the save goes on unlocked. Returns the problem, empty on
 // success.
 std::string saveChanges(const std::string& path, const StoreValues& game, const std::set<std::string>& changed,
-                        const StoreValues& fillers, bool waitForLock, StoreValues& saved, std::string& replaced) {
+                        const StoreValues& fillers, bool& lockBusy, StoreValues& saved, std::string& replaced) {
     std::string problem;
     const std::string file = fileToReplace(path, problem);
     if (file.empty()) return "will not save through " + path + ", " + problem;
     const std::string folder = folderOf(file);
     int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0 && errno != EACCES) return systemProblem("cannot open folder", folder);
-    if (folderFd >= 0 && !lockFolder(folderFd, waitForLock)) {
+    const bool waitForLock = !lockBusy;
+    lockBusy = folderFd >= 0 && !lockFolder(folderFd, waitForLock);
+    if (lockBusy) {
         ::close(folderFd);
         return "another game has been saving " + file + " for 2 s or more; saving again later";
     }
@@ -292,8 +295,7 @@ void KeyValueStore::flush() {
     Values saved;
     std::string replaced;
     std::string problem = target.empty() ? "no store file opened"
-                                         : saveChanges(target, game, saving, filling, !lockBusy, saved, replaced);
-    lockBusy = problem.find("another game has been saving") != std::string::npos;
+                                         : saveChanges(target, game, saving, filling, lockBusy, saved, replaced);
     std::lock_guard lock(dataMutex);
     if (!problem.empty()) {
         // Tried again at the next flush, with what was set meanwhile.
