@@ -124,10 +124,6 @@ void* waitForSignals(void*) {
     return nullptr;
 }
 
-}  // namespace
-void stopWaiting();
-namespace {
-
 // At exit, before anything the process made is destroyed: the waiting thread
 // is stopped and joined, and a signal that came meanwhile (or is waiting,
 // SIGPIPE from a closed output among them) still ends the process by that
