@@ -145,19 +145,6 @@ std::string applyOption(const std::string& name, Cursor& cursor, LaunchOptions& 
     return {};
 }
 
-// Whether two names are one file: the same path once made absolute and
-// tidied, or, both there, the same file on the disk (a link, a second name).
-bool sameFile(const std::string& a, const std::string& b) {
-    namespace fs = std::filesystem;
-    std::error_code code;
-    fs::path first = fs::absolute(a, code).lexically_normal();
-    fs::path second = fs::absolute(b, code).lexically_normal();
-    if (first == second) return true;
-    struct stat one {}, other {};
-    return ::stat(a.c_str(), &one) == 0 && ::stat(b.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
-           one.st_ino == other.st_ino;
-}
-
 // Checks that only make sense once every option is known.
 std::string checkCombination(const LaunchOptions& o) {
     if (o.help || o.version) return {};
@@ -184,6 +171,19 @@ std::string checkCombination(const LaunchOptions& o) {
 }
 
 }  // namespace
+
+// Whether two names are one file: the same path once made absolute and
+// tidied, or, both there, the same file on the disk (a link, a second name).
+bool sameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code code;
+    fs::path first = fs::absolute(a, code).lexically_normal();
+    fs::path second = fs::absolute(b, code).lexically_normal();
+    if (first == second) return true;
+    struct stat one {}, other {};
+    return ::stat(a.c_str(), &one) == 0 && ::stat(b.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
+}
 
 ParsedOptions parseLaunchOptions(const std::vector<std::string>& arguments) {
     ParsedOptions parsed;

@@ -25,6 +25,7 @@
 #include "engine/services/Random.h"
 #include "host/desktop/DataFolder.h"
 #include "host/automation/GameStart.h"
+#include "host/automation/LaunchOptions.h"
 #include "host/desktop/OverlayPainter.h"
 #include "host/desktop/Recorder.h"
 #include "host/automation/SceneQueries.h"
@@ -103,7 +104,14 @@ int WindowHost::run() {
             return 2;
         }
     }
+    if (!prepareFolders()) return 2;
     if (!options.recordFile.empty()) {
+        // The data folder's store too, not only one named with --store.
+        if (sameFile(options.recordFile, storePath)) {
+            err << "cradle: --record names the store " << storePath
+                << ": the recording would take the place of the store\n";
+            return 2;
+        }
         recorder = std::make_unique<Recorder>();
         std::string problem;
         if (!recorder->open(options.recordFile, problem)) {
@@ -119,7 +127,7 @@ int WindowHost::run() {
     }
     if (options.profile) profile = std::make_unique<WindowProfile>();
     endOnStopSignals();
-    if (!prepareFolders() || !openWindow()) return 2;
+    if (!openWindow()) return 2;
     startSound();
     startGame();
     playUntilClosed();

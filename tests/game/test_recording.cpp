@@ -334,6 +334,12 @@ TEST_F(RecordingTest, ARecordingThatCannotBeMadeStopsBeforeTheWindowOpens) {
          "--record and --store name the same file"},
         {windowCommand("wait 0.1\n", "--store " + store.string(), work / "second-name.json"),
          "--record and --store name the same file", [&] { fs::create_hard_link(store, work / "second-name.json"); }},
+        // The data folder's own store, without --store.
+        {windowCommand("wait 0.1\n", "", work / "data" / "cradle" / "store.json"), "--record names the store",
+         [&] {
+             fs::create_directories(work / "data" / "cradle");
+             fs::copy_file(store, work / "data" / "cradle" / "store.json", fs::copy_options::overwrite_existing);
+         }},
     };
     for (const Case& c : cases) {
         for (const fs::path& name : {recording, work / "second-name.json"}) fs::remove(name);
@@ -345,6 +351,9 @@ TEST_F(RecordingTest, ARecordingThatCannotBeMadeStopsBeforeTheWindowOpens) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(readAll(store), storeText) << c.command;
         EXPECT_EQ(readAll(target), "kept") << c.command;
+        if (fs::exists(work / "data" / "cradle" / "store.json")) {
+            EXPECT_EQ(readAll(work / "data" / "cradle" / "store.json"), storeText) << c.command;
+        }
     }
 }
 
