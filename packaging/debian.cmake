@@ -41,6 +41,12 @@ install(FILES ${CRADLE_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CRADLE_PACKAGE_FILES}/com.cradle.game.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CRADLE_PACKAGE_FILES}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/cradle)
+# The user guides `cradle --help` and the manual page name, beside them.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/desktop.md ${CMAKE_SOURCE_DIR}/docs/automation.md
+              ${CMAKE_SOURCE_DIR}/docs/recording.md ${CMAKE_SOURCE_DIR}/docs/monkey.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/cradle)
+target_compile_definitions(cradle_automation PRIVATE
+                           CRADLE_GUIDES_FOLDER="${CMAKE_INSTALL_FULL_DATADIR}/doc/cradle")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME cradle)

@@ -4,7 +4,7 @@
 CRADLE_PACKAGES=(
   build-essential cmake pkg-config git ca-certificates
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  nlohmann-json3-dev libpugixml-dev
+  nlohmann-json3-dev libpugixml-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev
   default-jdk-headless

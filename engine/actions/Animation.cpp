@@ -5,6 +5,7 @@
 
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture2D.h"
+#include "engine/services/Log.h"
 
 namespace eng {
 
@@ -41,6 +42,10 @@ float Animation::getDuration() const {
 
 Animate* Animate::create(Animation* animation) {
     if (!animation) return nullptr;
+    const float delay = animation->getDelayPerUnit();
+    if (delay > 0 && delay < kShortestDelay)
+        log("animation of %zu frame(s) at %g s a frame: too short to see, its last frame shows at once",
+            animation->getFrames().size(), static_cast<double>(delay));
     auto* a = makeAutoreleased<Animate>();
     animation->retain();
     a->animation = animation;
@@ -62,7 +67,7 @@ void Animate::startWithTarget(Node* t) {
 size_t Animate::frameAt(float t) const {
     const size_t count = animation->getFrames().size();
     const double delay = animation->getDelayPerUnit();
-    if (t >= 1 || delay <= 0) return count - 1;
+    if (t >= 1 || delay < kShortestDelay) return count - 1;
     // Frame boundaries fall on multiples of the delay; the epsilon keeps a
     // sum of frame times that lands a hair short on the right frame.
     double unit = std::floor((static_cast<double>(t) * duration + kTimeEpsilon) / delay);

@@ -55,6 +55,10 @@ public:
     void update(float t) override;
     Animation* getAnimation() const { return animation; }
 
+    // A frame shown for less than this (a thousandth of a second) is never
+    // seen: such an animation shows its last frame at once, with a line.
+    static constexpr float kShortestDelay = 0.001f;
+
 private:
     static constexpr size_t kNothingShown = static_cast<size_t>(-1);
     size_t frameAt(float t) const;

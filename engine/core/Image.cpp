@@ -4,8 +4,13 @@
 #include <SDL2/SDL_image.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(CRADLE_HAVE_ZLIB)
+#include <zlib.h>
+#endif
 
 #include <algorithm>
+#include <cstdlib>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
@@ -28,6 +34,44 @@ uint32_t bigEndian32(const unsigned char* bytes) {
 
 bool sideFits(uint32_t side) { return side >= 1 && side <= kLargestSide; }
 
+// What keeps a picture of this size from being decoded, or empty.
+std::string sizeProblem(uint32_t width, uint32_t height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (!sideFits(width) || !sideFits(height))
+        return "its header gives a size of " + size + ", beyond 1 to " + std::to_string(kLargestSide) +
+               " pixels a side";
+    if (uint64_t(width) * height > Image::kLargestPixels)
+        return "its header gives a size of " + size + ", more than " + std::to_string(Image::kLargestPixels) +
+               " pixels to decode";
+    return {};
+}
+
+// The CRC-32 every PNG chunk ends with, over its type and data.
+uint32_t chunkCrc(const unsigned char* bytes, size_t length) {
+#if defined(CRADLE_HAVE_ZLIB)
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (size_t done = 0; done < length;) {
+        const auto part = static_cast<uInt>(std::min<size_t>(length - done, 1u << 30));
+        crc = crc32(crc, bytes + done, part);
+        done += part;
+    }
+    return static_cast<uint32_t>(crc);
+#else
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xffffffffu;
+    for (size_t i = 0; i < length; ++i) c = table[(c ^ bytes[i]) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+#endif
+}
+
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 // A PNG's size sits in its IHDR chunk, right after the signature. The
@@ -42,11 +86,8 @@ bool readPngSize(const std::string& path, int& w, int& h, std::string& problem) 
         return false;
     }
     uint32_t width = bigEndian32(head + 16), height = bigEndian32(head + 20);
-    if (!sideFits(width) || !sideFits(height)) {
-        problem = "its header gives a size of " + std::to_string(width) + "x" + std::to_string(height) +
-                  ", beyond 1 to " + std::to_string(kLargestSide) + " pixels a side";
-        return false;
-    }
+    problem = sizeProblem(width, height);
+    if (!problem.empty()) return false;
     w = static_cast<int>(width);
     h = static_cast<int>(height);
     return true;
@@ -67,13 +108,108 @@ std::string pngLayoutProblem(const std::string& bytes) {
         std::string type = bytes.substr(at + 4, 4);
         if (at == 8 && type != "IHDR") return "it does not start with its header";
         // Also here for readers that decode without asking the size first (the window's icon).
-        if (at == 8 && (length < 8 || !sideFits(bigEndian32(data + 16)) || !sideFits(bigEndian32(data + 20))))
-            return "its header gives a size beyond 1 to " + std::to_string(kLargestSide) + " pixels a side";
+        if (at == 8 && length < 8) return "its header is too short";
+        if (at == 8) {
+            std::string problem = sizeProblem(bigEndian32(data + 16), bigEndian32(data + 20));
+            if (!problem.empty()) return problem;
+        }
+        // Said here rather than by the decoder, which writes to stderr.
+        if (chunkCrc(data + at + 4, size_t(length) + 4) != bigEndian32(data + at + 8 + length))
+            return "its " + type + " chunk is damaged (CRC error)";
+        // The pixel stream's own two-byte header, as zlib checks it.
+        if (type == "IDAT" && !sawData && length >= 2) {
+            const unsigned method = data[at + 8], flags = data[at + 9];
+            if ((method & 0x0f) != 8 || (method >> 4) > 7 || (method * 256 + flags) % 31 != 0 || (flags & 0x20))
+                return "its pixels cannot be unpacked (incorrect header check)";
+        }
         sawData = sawData || type == "IDAT";
         at += 12 + size_t(length);
         if (type == "IEND") return sawData ? std::string() : "it holds no pixels";
     }
 }
+
+#if defined(CRADLE_HAVE_ZLIB)
+// The decoder writes its complaints about the pixels to stderr and says only
+// that reading failed: the pixels are unpacked here, so that the log line
+// names the cause. Checked: the stream unpacks and gives every row; a
+// palette picture's rows have filters there are and name colours of its
+// palette (`note`: those past it show black).
+std::string pixelProblem(const std::string& bytes, std::string& note) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    uint32_t width = bigEndian32(data + 16), height = bigEndian32(data + 20);
+    const int depth = data[24], colourType = data[25], interlaced = data[28];
+    std::string packed;
+    size_t paletteSize = 0;
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        uint32_t length = bigEndian32(data + at);
+        std::string type = bytes.substr(at + 4, 4);
+        if (type == "IDAT") packed.append(bytes, at + 8, length);
+        if (type == "PLTE") paletteSize = length / 3;
+        if (type == "IEND") break;
+        at += 12 + size_t(length);
+    }
+    const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const size_t rowBytes = (size_t(width) * channels * depth + 7) / 8;
+    // Interlaced pictures hold seven passes of their own sizes: only the
+    // stream itself is checked. Only a palette picture's rows are kept (to
+    // read its colour numbers); the others pass through a small window.
+    const size_t expected = interlaced ? 0 : size_t(height) * (1 + rowBytes);
+    const bool keepRows = colourType == 3 && !interlaced;
+    std::string raw(keepRows ? expected + 1 : size_t(1) << 16, '\0');
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return {};
+    stream.next_in = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        const size_t at = keepRows ? stream.total_out : 0;
+        stream.next_out = reinterpret_cast<Bytef*>(raw.data() + at);
+        stream.avail_out = static_cast<uInt>(raw.size() - at);
+        // More than every row: enough is known.
+        if (stream.avail_out == 0 || (!interlaced && stream.total_out > expected)) break;
+        result = inflate(&stream, Z_NO_FLUSH);
+    }
+    const size_t unpacked = stream.total_out;
+    const std::string why = stream.msg ? stream.msg : "";
+    inflateEnd(&stream);
+    if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+        return "its pixels cannot be unpacked (" + (why.empty() ? "zlib error " + std::to_string(result) : why) + ")";
+    if (interlaced) return {};
+    if (unpacked < expected)
+        return "its pixels end early (" + std::to_string(unpacked) + " of " + std::to_string(expected) + " bytes)";
+    if (!keepRows) return {};
+    std::vector<unsigned char> prior(rowBytes, 0), row(rowBytes);
+    int highest = -1;
+    for (uint32_t y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const unsigned char*>(raw.data()) + y * (1 + rowBytes);
+        const int filter = line[0];
+        if (filter > 4) return "row " + std::to_string(y) + " has an unknown filter (" + std::to_string(filter) + ")";
+        // A palette picture's bytes, unfiltered (one byte per pixel step).
+        for (size_t i = 0; i < rowBytes; ++i) {
+            const int a = i > 0 ? row[i - 1] : 0, b = prior[i], c = i > 0 ? prior[i - 1] : 0;
+            int predicted = 0;
+            if (filter == 1) predicted = a;
+            if (filter == 2) predicted = b;
+            if (filter == 3) predicted = (a + b) / 2;
+            if (filter == 4) {
+                const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            }
+            row[i] = static_cast<unsigned char>(line[1 + i] + predicted);
+        }
+        for (uint32_t x = 0; x < width; ++x) {
+            const size_t bit = size_t(x) * depth;
+            const int index = (row[bit / 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1);
+            highest = std::max(highest, index);
+        }
+        std::swap(prior, row);
+    }
+    if (highest >= 0 && size_t(highest) >= paletteSize)
+        note = "a pixel names colour " + std::to_string(highest) + " of a palette of " + std::to_string(paletteSize) +
+               "; shown black";
+    return {};
+}
+#endif
 
 // An SDL stream into memory: the PNG is made there, so that every step of
 // writing the file is ours to check (the encoder does not check its writes).
@@ -185,6 +321,15 @@ Image Image::load(const std::string& path, std::string* error) {
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         problem = !in.is_open() || in.bad() ? "it cannot be read" : pngLayoutProblem(bytes);
     }
+#if defined(CRADLE_HAVE_ZLIB)
+    // A palette picture (small, and read for its colour numbers) before the
+    // decoder; any other only if the decoder fails, for the cause: a second
+    // unpacking of every background would slow each level's start.
+    std::string note;
+    const bool palette = problem.empty() && static_cast<unsigned char>(bytes[25]) == 3;
+    if (palette) problem = pixelProblem(bytes, note);
+    if (!note.empty()) log("picture %s: %s", path.c_str(), note.c_str());
+#endif
     if (!problem.empty()) {
         if (error) *error = problem;
         return image;
@@ -196,7 +341,11 @@ Image Image::load(const std::string& path, std::string* error) {
     SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     SDL_FreeSurface(loaded);
     if (!rgba) {
-        if (error) *error = IMG_GetError();
+        std::string cause;
+#if defined(CRADLE_HAVE_ZLIB)
+        if (!palette) cause = pixelProblem(bytes, note);
+#endif
+        if (error) *error = cause.empty() ? IMG_GetError() : cause;
         return image;
     }
     image.width = rgba->w;

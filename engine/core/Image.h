@@ -15,6 +15,9 @@ struct Image {
     // decoded: a damaged header could otherwise ask for gigabytes. The
     // game's largest backgrounds are under 2500 pixels wide.
     static constexpr uint32_t kLargestSide = 8192;
+    // Nor more pixels than this in all (64 MB decoded), eight times the
+    // largest background: a small file can ask for 8192 x 8192.
+    static constexpr uint64_t kLargestPixels = 4096 * 4096;
 
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4 bytes
@@ -26,7 +29,7 @@ struct Image {
     static Image load(const std::string& path, std::string* error = nullptr);
     // The size of a PNG file from its header, without decoding its pixels;
     // false, with the reason in `problem`, for anything else and for sizes
-    // beyond 8192 pixels a side.
+    // beyond 8192 pixels a side or kLargestPixels in all.
     static bool readSize(const std::string& path, int& width, int& height, std::string* problem = nullptr);
 
     bool empty() const { return width <= 0 || height <= 0 || rgba.size() < byteCount(); }

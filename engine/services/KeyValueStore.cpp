@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
@@ -50,17 +52,6 @@ ReadResult readWholeFile(const std::string& path, std::string& bytes, std::strin
     }
     ::close(fd);
     return problem.empty() ? ReadResult::ok : ReadResult::failed;
-}
-
-// Puts into `onto` what changed from `before` to `after`: keys set to
-// another value or added, and keys removed.
-void applyChanges(StoreValues& onto, const StoreValues& before, const StoreValues& after) {
-    for (const auto& [key, value] : after) {
-        auto old = before.find(key);
-        if (old == before.end() || old->second != value) onto.insert_or_assign(key, value);
-    }
-    for (const auto& entry : before)
-        if (!after.count(entry.first)) onto.erase(entry.first);
 }
 
 std::string folderOf(const std::string& path) {
@@ -106,20 +97,63 @@ std::string fileToReplace(const std::string& path, std::string& problem) {
     return target;
 }
 
+// The longest a save waits for another game's save to finish: a save held
+// up (a stalled disk, a stopped process) must not stall this game's frames.
+constexpr auto kLongestLockWait = std::chrono::seconds(2);
+
+// Takes the folder's lock, waiting at most kLongestLockWait (or not at all
+// while the last save found it held that long). False when another game
+// holds it that long. A file system without locks (some
+// network folders) lets the save go on unlocked.
+bool lockFolder(int folderFd, bool wait) {
+    const auto giveUpAt = std::chrono::steady_clock::now() + (wait ? kLongestLockWait : std::chrono::seconds(0));
+    for (;;) {
+        if (::flock(folderFd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return true;
+        if (std::chrono::steady_clock::now() >= giveUpAt) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The file as this save finds it, with this game's part put in: the keys it
+// set (or removed) since its last save, and the first-start values where
+// the file has none.
+void putInChanges(StoreValues& file, const StoreValues& game, const std::set<std::string>& changed,
+                  const StoreValues& fillers) {
+    for (const std::string& key : changed) {
+        auto value = game.find(key);
+        if (value == game.end()) {
+            file.erase(key);
+        } else {
+            file.insert_or_assign(key, value->second);
+        }
+    }
+    for (const auto& [key, value] : fillers)
+        if (!changed.count(key)) file.try_emplace(key, value);
+}
+
 // Under the folder's lock, so that no other game saves between the reading
-// and the renaming: what the file holds now, with this game's changes from
-// `before` to `after` put in. The folder lock is released when the folder is
-// closed, and by the system if the game dies; without locks (some network
-// folders) the save goes on unlocked. Returns the problem, empty on success.
-std::string saveChanges(const std::string& path, const StoreValues& before, const StoreValues& after,
-                        StoreValues& saved) {
+// and the renaming: what the file holds now, with this game's changes put
+// in. Where the file is gone, cannot be read or is damaged, the game's whole
+// state is written instead (`replaced` then says why, for the log).
+// `lockBusy` says the lock was not had (in: do not wait for it again). The
+// folder lock is released when the folder is closed, and by the system if
+// the game dies. A folder this game may write in but not list (mode 333)
+// cannot be locked: the save goes on unlocked. Returns the problem, empty on
+// success.
+std::string saveChanges(const std::string& path, const StoreValues& game, const std::set<std::string>& changed,
+                        const StoreValues& fillers, bool& lockBusy, StoreValues& saved, std::string& replaced) {
     std::string problem;
     const std::string file = fileToReplace(path, problem);
     if (file.empty()) return "will not save through " + path + ", " + problem;
     const std::string folder = folderOf(file);
     int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) return systemProblem("cannot open folder", folder);
-    while (::flock(folderFd, LOCK_EX) != 0 && errno == EINTR) {
+    if (folderFd < 0 && errno != EACCES) return systemProblem("cannot open folder", folder);
+    const bool waitForLock = !lockBusy;
+    lockBusy = folderFd >= 0 && !lockFolder(folderFd, waitForLock);
+    if (lockBusy) {
+        ::close(folderFd);
+        return "another game has been saving " + file + " for 2 s or more; saving again later";
     }
     std::string bytes;
     ReadResult read = readWholeFile(file, bytes, problem);
@@ -127,21 +161,25 @@ std::string saveChanges(const std::string& path, const StoreValues& before, cons
     if (read == ReadResult::ok) current = parseStoreText(bytes, problem);
     if (read == ReadResult::notAFile) {
         problem = "will not replace " + file + ", not a file";
+    } else if (current) {
+        saved = std::move(current->values);
+        putInChanges(saved, game, changed, fillers);
     } else {
-        // A store that cannot be read or is damaged is replaced by this game's values.
-        saved = current ? std::move(current->values) : read == ReadResult::missing ? StoreValues() : after;
+        // Nothing to merge with: everything this game holds goes in.
+        if (read != ReadResult::missing) replaced = problem;
+        saved = game;
         problem.clear();
     }
     if (problem.empty()) {
-        applyChanges(saved, before, after);
         bytes = storeJson(saved, true) + "\n";
         if (bytes.size() > kLargestStoreText)
             problem = "it would take " + std::to_string(bytes.size()) + " bytes, more than a store can be";
     }
     if (problem.empty()) problem = writeAndRename(file, bytes);
     // The rename itself is only durable once the folder is synced.
-    if (problem.empty() && ::fsync(folderFd) != 0) problem = systemProblem("cannot sync folder", folder);
-    ::close(folderFd);
+    if (problem.empty() && folderFd >= 0 && ::fsync(folderFd) != 0)
+        problem = systemProblem("cannot sync folder", folder);
+    if (folderFd >= 0) ::close(folderFd);
     return problem;
 }
 
@@ -156,8 +194,11 @@ void KeyValueStore::open(const std::string& filePath) {
     std::lock_guard writeLock(flushMutex);
     std::lock_guard lock(dataMutex);
     path = filePath;
+    lockBusy = false;
+    damageReported = false;
     values.clear();
-    lastSaved.clear();
+    changed.clear();
+    fillers.clear();
     failureReported = false;
 
     std::string bytes, problem;
@@ -165,6 +206,7 @@ void KeyValueStore::open(const std::string& filePath) {
     if (read == ReadResult::missing) return;
     if (read == ReadResult::failed) {
         log("store %s cannot be read (%s); starting with defaults", filePath.c_str(), problem.c_str());
+        damageReported = true;
         return;
     }
     if (read == ReadResult::notAFile) {
@@ -177,13 +219,13 @@ void KeyValueStore::open(const std::string& filePath) {
     std::optional<StoreText> loaded = parseStoreText(bytes, problem);
     if (!loaded) {
         log("store %s is damaged (%s); starting with defaults", filePath.c_str(), problem.c_str());
+        damageReported = true;
         return;
     }
     if (loaded->unusable > 0) {
         log("store %s: %d value(s) of unusable type or range ignored", filePath.c_str(), loaded->unusable);
     }
     values = std::move(loaded->values);
-    lastSaved = values;
 }
 
 std::string KeyValueStore::filePath() const {
@@ -210,6 +252,20 @@ std::string KeyValueStore::getStringForKey(const std::string& key, const std::st
 void KeyValueStore::set(const std::string& key, Value value) {
     std::lock_guard lock(dataMutex);
     values.insert_or_assign(key, std::move(value));
+    changed.insert(key);
+    fillers.erase(key);
+}
+
+void KeyValueStore::fillBoolIfAbsent(const std::string& key, bool value) {
+    std::lock_guard lock(dataMutex);
+    if (values.count(key)) return;
+    values.emplace(key, value);
+    fillers.insert_or_assign(key, value);
+}
+
+void KeyValueStore::keepOwn(const std::string& key) {
+    std::lock_guard lock(dataMutex);
+    own.insert(key);
 }
 
 void KeyValueStore::setBoolForKey(const std::string& key, bool value) { set(key, value); }
@@ -227,26 +283,47 @@ void KeyValueStore::setFloatForKey(const std::string& key, float value) {
 void KeyValueStore::flush() {
     std::lock_guard writeLock(flushMutex);
     std::string target;
-    Values before, after;
+    Values game, filling;
+    std::set<std::string> saving;
     {
         std::lock_guard lock(dataMutex);
         target = path;
-        before = lastSaved;
-        after = values;
+        game = values;
+        saving = std::exchange(changed, {});
+        filling = fillers;
     }
     Values saved;
-    std::string problem = target.empty() ? "no store file opened" : saveChanges(target, before, after, saved);
+    std::string replaced;
+    std::string problem = target.empty() ? "no store file opened"
+                                         : saveChanges(target, game, saving, filling, lockBusy, saved, replaced);
+    std::lock_guard lock(dataMutex);
     if (!problem.empty()) {
+        // Tried again at the next flush, with what was set meanwhile.
+        changed.merge(saving);
         reportFlushFailure(target, problem);
         return;
     }
+    // Said once: a store found damaged at open was said to be then.
+    if (!replaced.empty() && !damageReported)
+        log("store %s could not be read (%s); replaced with this game's values", target.c_str(), replaced.c_str());
+    damageReported = false;
     failureReported = false;
-    std::lock_guard lock(dataMutex);
-    // What the file holds now, and what the host's thread set while it was written.
-    Values now = saved;
-    applyChanges(now, after, values);
+    for (const auto& entry : filling) fillers.erase(entry.first);
+    // What the file holds now, but this game's own keys and what the host's
+    // thread set while it was written.
+    Values now = std::move(saved);
+    for (const std::string& key : own) takeFrom(values, key, now);
+    for (const std::string& key : changed) takeFrom(values, key, now);
     values = std::move(now);
-    lastSaved = std::move(saved);
+}
+
+void KeyValueStore::takeFrom(const Values& from, const std::string& key, Values& into) {
+    auto value = from.find(key);
+    if (value == from.end()) {
+        into.erase(key);
+    } else {
+        into.insert_or_assign(key, value->second);
+    }
 }
 
 void KeyValueStore::reportFlushFailure(const std::string& target, const std::string& problem) {
@@ -275,7 +352,9 @@ bool KeyValueStore::hasKey(const std::string& key) const {
 
 void KeyValueStore::clear() {
     std::lock_guard lock(dataMutex);
+    for (const auto& entry : values) changed.insert(entry.first);
     values.clear();
+    fillers.clear();
 }
 
 }  // namespace eng

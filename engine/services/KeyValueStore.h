@@ -5,8 +5,9 @@
 // A flush replaces the file atomically: a crash mid-write keeps the old state.
 // Games sharing the file (two windows on one store) save one after the
 // other, each reading the file again and writing back only the keys it
-// changed, so neither takes back what the other saved.
+// set, so neither takes back what the other saved.
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,10 +42,22 @@ public:
     void setFloatForKey(const std::string& key, float value);
     void setStringForKey(const std::string& key, const std::string& value);
 
-    // Saves the keys set (or cleared) since the file was last read: under the
-    // folder's lock it reads the file again, puts those keys into it and
-    // writes it back, then holds what the file now holds, other games'
-    // changes included. A damaged file is replaced by this game's values.
+    // A first-start value: held now if the key is absent, and saved only
+    // where the file has no value for it either, so a game that started on
+    // an empty store never takes back what another game saved since.
+    void fillBoolIfAbsent(const std::string& key, bool value);
+    // A key that is this game's own signal (a reward granted to this game):
+    // read from the file at open, written at each save, but never taken
+    // from another game's save.
+    void keepOwn(const std::string& key);
+
+    // Saves the keys set (or cleared) since the last save, even to a value
+    // the file already holds: under the folder's lock it reads the file
+    // again, puts those keys into it and writes it back, then holds what the
+    // file now holds, other games' changes included. A file that is gone,
+    // unreadable or damaged is replaced by this game's whole state (one log
+    // line unless it was simply gone or open said so already). Another game's save is waited for at
+    // most 2 s, and not again until a save gets through.
     // A failure is logged once until a flush succeeds again; the values stay
     // in memory either way, and the next flush tries them again.
     void flush();
@@ -65,14 +78,19 @@ private:
     T get(const std::string& key, T def) const;
     void set(const std::string& key, Value value);
     void reportFlushFailure(const std::string& path, const std::string& problem);
+    static void takeFrom(const Values& from, const std::string& key, Values& into);
 
-    mutable std::mutex dataMutex;  // guards values, lastSaved and path
+    mutable std::mutex dataMutex;  // guards values, changed, fillers, own and path
     Values values;
-    Values lastSaved;  // the file as this game last read or wrote it
+    std::set<std::string> changed;  // keys set or cleared since the last save
+    Values fillers;                 // first-start values not yet saved
+    std::set<std::string> own;
     std::string path;
 
     std::mutex flushMutex;  // serialises writers; held without dataMutex during I/O
     bool failureReported = false;
+    bool lockBusy = false;  // the last save gave up waiting for the lock
+    bool damageReported = false;  // open said the file cannot be read; its replacing is not said again
 };
 
 }  // namespace eng

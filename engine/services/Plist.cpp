@@ -11,6 +11,9 @@
 namespace eng {
 namespace {
 constexpr int maxDepth = 64;
+// A particle effect holds a few dozen values: a file of more is not one, and
+// a million small items would take hundreds of MB once read.
+constexpr size_t maxValues = 100000;
 
 std::string_view trimmed(std::string_view text) {
     constexpr std::string_view blanks = " \t\r\n";
@@ -58,6 +61,7 @@ private:
 
     const std::string& source;
     std::string message;
+    size_t values = 0;
 };
 
 std::nullopt_t PlistParser::failAt(ptrdiff_t offset, const std::string& what) {
@@ -93,6 +97,7 @@ std::optional<PlistValue> PlistParser::parseDocument() {
 
 std::optional<PlistValue> PlistParser::parseValue(const pugi::xml_node& node, int depth) {
     if (depth > maxDepth) return fail(node, "nested too deeply");
+    if (++values > maxValues) return fail(node, "more than " + std::to_string(maxValues) + " values");
     const std::string_view name = node.name();
     if (name == "dict") return parseDict(node, depth);
     if (name == "array") return parseArray(node, depth);

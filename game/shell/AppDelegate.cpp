@@ -70,9 +70,14 @@ void AppDelegate::launch() {
     PlayBackgroundMusic("MUSIC.mp3", BgVolume);
 
     KeyValueStore& store = KeyValueStore::instance();
+    // A reward is granted to the game that showed the video, never to
+    // another game saving into the same store.
+    store.keepOwn(keys::WatchAdShowSuccessFully);
     if (!store.getBoolForKey(keys::IsFirstTime)) {
         store.setBoolForKey(keys::IsFirstTime, true);
-        for (int n = 1; n <= 10; ++n) store.setBoolForKey(keys::WatchAdLevelPrefix + std::to_string(n), false);
+        // Only where nothing is saved: another game may have unlocked an
+        // area since this one read the store.
+        for (int n = 1; n <= 10; ++n) store.fillBoolIfAbsent(keys::WatchAdLevelPrefix + std::to_string(n), false);
         store.flush();
     }
     store.setFloatForKey(keys::AdScaleRatio, 1.0f);

@@ -255,9 +255,12 @@ std::string HeadlessRunner::restartProcess(int line) {
     out.flush();
     err.flush();
     std::fflush(nullptr);
+    // A signal from here on waits for the new game, which takes it.
+    stop_signals::stopWaiting();
     // The process ends here as far as the game can tell: nothing it kept in
     // memory survives, the store file does.
     ::execv("/proc/self/exe", argv.data());
+    stop_signals::startWaiting();
     return std::string("cannot start the game again: ") + std::strerror(errno);
 }
 
@@ -344,6 +347,8 @@ HeadlessRunner::Outcome HeadlessRunner::runCommand(const ScriptCommand& command)
     }
     out.flush();
     err.flush();
+    // A closed output (`| head`) is the end of the run: nobody reads on.
+    if (!out) return Outcome::Stop;
     return outcome;
 }
 

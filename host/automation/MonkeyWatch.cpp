@@ -148,8 +148,9 @@ std::optional<int> watchOverChild(long long total, uint32_t seed) {
     stop_signals::passOnTo(0);
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     const int stoppedBy = stop_signals::passedOn();
-    if (WIFSIGNALED(status) && WTERMSIG(status) == stoppedBy) {
-        // Stopped from outside: where it was, but not as a crash.
+    // Stopped from outside, or its output closed (`| head`): where it was,
+    // but not as a crash.
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == stoppedBy || WTERMSIG(status) == SIGPIPE)) {
         writeEventLine("cradle: monkey: stopped at event ");
     } else if (code != 0 && !report->written) {
         if (WIFSIGNALED(status)) {

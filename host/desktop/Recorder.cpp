@@ -1,6 +1,7 @@
 #include "host/desktop/Recorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <SDL2/SDL.h>
@@ -164,8 +165,25 @@ std::string utcNow() {
 
 Recorder::~Recorder() { finish(); }
 
+// The recording is a new file of its own, made beside the name and renamed
+// into place: a link at the name is refused (as screenshots refuse one),
+// and whatever the name held before is replaced, never written through.
 bool Recorder::open(const std::string& file, std::string& problem) {
-    fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        problem = "will not write the recording " + file + ": it is not a regular file (" +
+                  (S_ISLNK(info.st_mode) ? "a link" : "a folder, pipe or device") + ")";
+        return false;
+    }
+    std::string temporary = file + ".XXXXXX";
+    fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd >= 0 && (::fchmod(fd, 0644) != 0 || ::rename(temporary.c_str(), file.c_str()) != 0)) {
+        const int why = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        fd = -1;
+        errno = why;
+    }
     if (fd < 0) {
         problem = "cannot write the recording " + file + ": " + std::strerror(errno);
         return false;

@@ -48,7 +48,9 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    // Creates (or empties) the file; false, with `problem`, when it cannot.
+    // Creates the file anew, renamed into place (a link or anything but a
+    // regular file at the name is refused); false, with `problem`, when it
+    // cannot.
     bool open(const std::string& file, std::string& problem);
     // The setup lines, once the game is about to start.
     void writeHeader(const RecordingStart& start);

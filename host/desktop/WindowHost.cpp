@@ -2,7 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include "engine/services/Log.h"
 #include "host/desktop/DataFolder.h"
 #include "host/shared/AssetSearch.h"
+#include "host/shared/LaunchOptions.h"
 #include "host/desktop/OverlayPainter.h"
 #include "host/desktop/Recorder.h"
 #include "host/automation/SceneQueries.h"
@@ -46,6 +50,25 @@ bool drawsOffScreenUnasked() {
 }
 
 constexpr const char* kIconFile = "cradle_icon.png";
+
+// SDL turns SIGTERM and SIGINT into a quit event; a closed terminal
+// (SIGHUP), SIGQUIT and a closed output (SIGPIPE) end the window the same
+// way: the loop ends, the recording gets its last frames and end line, the
+// store its last save. A signal ignored at the start (nohup) stays ignored.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
+void endOnStopSignals() {
+    for (int signal : {SIGHUP, SIGQUIT, SIGPIPE}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
 
 double secondsSince(Uint64 start) {
     return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -79,7 +102,14 @@ int WindowHost::run() {
             return 2;
         }
     }
+    if (!prepareFolders()) return 2;
     if (!options.recordFile.empty()) {
+        // The data folder's store too, not only one named with --store.
+        if (sameFile(options.recordFile, storePath)) {
+            err << "cradle: --record names the store " << storePath
+                << ": the recording would take the place of the store\n";
+            return 2;
+        }
         recorder = std::make_unique<Recorder>();
         std::string problem;
         if (!recorder->open(options.recordFile, problem)) {
@@ -94,7 +124,8 @@ int WindowHost::run() {
         host.setEventHook([](const std::string&) {});
     }
     if (options.profile) profile = std::make_unique<WindowProfile>();
-    if (!prepareFolders() || !openWindow()) return 2;
+    endOnStopSignals();
+    if (!openWindow()) return 2;
     startSound();
     startGame();
     playUntilClosed();
@@ -238,6 +269,7 @@ void WindowHost::playUntilClosed() {
         // In the background nothing is drawn: sleep until something happens.
         if (inBackground && SDL_WaitEventTimeout(&e, 100)) handle(e);
         while (running && SDL_PollEvent(&e)) handle(e);
+        if (stopSignal) running = false;
         if (!running) break;
 
         if (recorder) recorder->deliverNext(input, pixelRatioX, pixelRatioY);

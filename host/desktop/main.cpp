@@ -2,6 +2,7 @@
 // automation script (docs/automation.md).
 #include <malloc.h>
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -46,6 +47,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 int main(int argc, char** argv) {
     installFaultHandlers();
+    // A file-size limit (ulimit -f) makes a write fail with EFBIG, a failed
+    // save the game reports, instead of killing the game mid-save.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Messages quote what came from outside (arguments, script lines, file
     // names, stored values): never a terminal escape.
     PrintableBuffer printableErrors(std::cerr.rdbuf());

@@ -27,6 +27,17 @@ std::string placeholderPackFolder(const std::string& binaryFolder) {
     return besideBinary;
 }
 
+// Where the pack was looked for, for the line that says it is missing: an
+// installed game names the place it is installed to.
+std::string packPlaces(const std::string& binaryFolder) {
+    std::string places = "beside the game at " + binaryFolder + "/assets";
+#ifdef CRADLE_PACK_FROM_BINARY
+    places += " or where it is installed, " +
+              (fs::path(binaryFolder) / CRADLE_PACK_FROM_BINARY).lexically_normal().string();
+#endif
+    return places;
+}
+
 bool setUpAssetSearchPath(const LaunchOptions& options, const std::string& binaryFolder, std::ostream& err) {
     std::vector<std::string> searchPath;
     std::error_code code;
@@ -41,7 +52,8 @@ bool setUpAssetSearchPath(const LaunchOptions& options, const std::string& binar
     if (fs::is_directory(pack, code)) {
         searchPath.push_back(pack);
     } else if (options.assetFolder.empty()) {
-        err << "cradle: no placeholder asset pack at " << pack << "; missing pictures show as placeholders\n";
+        err << "cradle: no placeholder asset pack " << packPlaces(binaryFolder)
+            << "; missing pictures show as placeholders\n";
     }
     eng::FileUtils::instance().setSearchPaths(searchPath);
     return true;

@@ -5,12 +5,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
-#include <thread>
+#include <string>
 
 #include "host/shared/SignalSafeWrite.h"
 
@@ -59,19 +60,31 @@ void setFaultLine(int line) { currentLine = line; }
 namespace stop_signals {
 namespace {
 
-std::recursive_mutex guard;  // held from a signal to the end of the process
-std::string folderToRemove;
-pid_t passOnChild = 0;
+// What the waiting thread reads lives on the heap and is never freed: the
+// process's own objects are destroyed at exit while a signal may still come.
+struct State {
+    std::recursive_mutex guard;  // held from a signal to the end of the process
+    std::string folderToRemove;
+    pid_t passOnChild = 0;
+    bool tookOver = false;
+    sigset_t taken;
+    pid_t waitingIn = 0;  // the process whose thread waits
+    pthread_t waiter{};
+    std::atomic<bool> stopping{false};
+};
+State& state() {
+    static State* shared = new State;
+    return *shared;
+}
 std::atomic<int> lastPassedOn{0};
-bool tookOver = false;
-sigset_t taken;
 
 void removeFolder() {
-    if (folderToRemove.empty()) return;
+    State& s = state();
+    if (s.folderToRemove.empty()) return;
     // The game may be writing into it meanwhile (the store, a picture).
     std::error_code code;
-    for (int attempt = 0; attempt < 3 && std::filesystem::exists(folderToRemove, code); ++attempt)
-        std::filesystem::remove_all(folderToRemove, code);
+    for (int attempt = 0; attempt < 3 && std::filesystem::exists(s.folderToRemove, code); ++attempt)
+        std::filesystem::remove_all(s.folderToRemove, code);
 }
 
 [[noreturn]] void dieOf(int signal) {
@@ -84,63 +97,103 @@ void removeFolder() {
     ::_exit(128 + signal);
 }
 
-void waitForSignals() {
-    for (;;) {
-        int signal = 0;
-        if (sigwait(&taken, &signal) != 0) continue;
-        std::unique_lock lock(guard);
-        if (passOnChild > 0) {
-            lastPassedOn = signal;
-            ::kill(passOnChild, signal);
-            continue;
-        }
-        removeFolder();
-        writeTextSignalSafe(STDERR_FILENO, "cradle: stopped by signal ");
-        writeNumberSignalSafe(STDERR_FILENO, signal);
-        writeTextSignalSafe(STDERR_FILENO, "\n");
-        dieOf(signal);
-    }
+// Under the guard: the folder goes, one line, and the process ends of the signal.
+[[noreturn]] void stopBy(int signal) {
+    removeFolder();
+    writeTextSignalSafe(STDERR_FILENO, "cradle: stopped by signal ");
+    writeNumberSignalSafe(STDERR_FILENO, signal);
+    writeTextSignalSafe(STDERR_FILENO, "\n");
+    dieOf(signal);
 }
 
-pid_t waitingIn = 0;
+// Woken every 20 ms to see whether the process is ending.
+void* waitForSignals(void*) {
+    State& s = state();
+    const timespec tick{0, 20 * 1000 * 1000};
+    while (!s.stopping) {
+        int signal = sigtimedwait(&s.taken, nullptr, &tick);
+        if (signal <= 0) continue;
+        std::unique_lock lock(s.guard);
+        if (s.passOnChild > 0) {
+            lastPassedOn = signal;
+            ::kill(s.passOnChild, signal);
+            continue;
+        }
+        stopBy(signal);
+    }
+    return nullptr;
+}
+
+// At exit, before anything the process made is destroyed: the waiting thread
+// is stopped and joined, and a signal that came meanwhile (or is waiting,
+// SIGPIPE from a closed output among them) still ends the process by that
+// signal. Afterwards the signals are the system's own again, and end the
+// process at once.
+void stopWaitingAtExit() {
+    State& s = state();
+    if (!s.tookOver) return;
+    stopWaiting();
+    s.guard.lock();  // never let go: the process is ending
+    const timespec none{0, 0};
+    int signal = sigtimedwait(&s.taken, nullptr, &none);
+    if (signal > 0 && s.passOnChild == 0) stopBy(signal);
+    for (int taken = 1; taken < NSIG; ++taken)
+        if (sigismember(&s.taken, taken) == 1) ::signal(taken, SIG_DFL);
+    pthread_sigmask(SIG_UNBLOCK, &s.taken, nullptr);
+}
 
 }  // namespace
 
+void stopWaiting() {
+    State& s = state();
+    if (s.waitingIn != ::getpid()) return;
+    s.stopping = true;
+    pthread_join(s.waiter, nullptr);
+    s.waitingIn = 0;
+}
+
 void startWaiting() {
-    if (!tookOver || waitingIn == ::getpid()) return;
-    waitingIn = ::getpid();
-    std::thread(waitForSignals).detach();
+    State& s = state();
+    if (!s.tookOver || s.waitingIn == ::getpid()) return;
+    s.stopping = false;
+    if (pthread_create(&s.waiter, nullptr, waitForSignals, nullptr) == 0) s.waitingIn = ::getpid();
 }
 
 void takeOver(bool waitNow) {
-    sigemptyset(&taken);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    State& s = state();
+    sigemptyset(&s.taken);
+    // SIGPIPE: the output closed (`| head`), the end of the run; SIGQUIT as
+    // the others.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
         struct sigaction current {};
         if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
-        sigaddset(&taken, signal);
+        sigaddset(&s.taken, signal);
     }
-    pthread_sigmask(SIG_BLOCK, &taken, nullptr);
-    tookOver = true;
+    pthread_sigmask(SIG_BLOCK, &s.taken, nullptr);
+    if (!s.tookOver) std::atexit(stopWaitingAtExit);
+    s.tookOver = true;
     if (waitNow) startWaiting();
 }
 
 void takeOverInChild() {
-    passOnChild = 0;
+    state().passOnChild = 0;
     startWaiting();
 }
 
 void passOnTo(pid_t child) {
-    std::lock_guard lock(guard);
-    passOnChild = child;
+    State& s = state();
+    std::lock_guard lock(s.guard);
+    s.passOnChild = child;
 }
 
 int passedOn() { return lastPassedOn; }
 
 void removeOnStop(const std::string& folder) {
-    std::lock_guard lock(guard);
-    folderToRemove = folder;
+    State& s = state();
+    std::lock_guard lock(s.guard);
+    s.folderToRemove = folder;
 }
 
-std::unique_lock<std::recursive_mutex> holdOff() { return std::unique_lock(guard); }
+std::unique_lock<std::recursive_mutex> holdOff() { return std::unique_lock(state().guard); }
 
 }  // namespace stop_signals

@@ -7,15 +7,19 @@
 // dump. Builds with the address sanitizer leave faults to its far better
 // report.
 //
-// A headless run stopped from outside: SIGINT, SIGTERM and SIGHUP end it at
-// once, whatever it is doing (starting, playing a long `frames` line,
+// A headless run stopped from outside: SIGINT, SIGTERM, SIGHUP and SIGQUIT
+// end it at once, whatever it is doing (starting, playing a long `frames` line,
 // waiting for a line on standard input, drawing), after its temporary folder
 // is removed; the process then dies of that signal, as whoever sent it
 // expects. Left alone, SDL would turn them into a quit event once the
 // drawing device is open, and nothing headless reads events. The signals
 // are blocked in every thread and taken by one thread that only waits for
 // them, so what is done on a signal is ordinary code, not a signal handler,
-// and the game's own threads never see them.
+// and the game's own threads never see them. That thread is stopped at exit
+// (after which a signal ends the process at once); a signal that came while
+// it stopped still ends the process by that signal. A closed output
+// (SIGPIPE, `| head`) ends a script run after the line that failed, and the
+// process then dies of SIGPIPE the same way.
 #include <sys/types.h>
 
 #include <mutex>
@@ -37,6 +41,10 @@ namespace stop_signals {
 void takeOver(bool waitNow = true);
 // Starts this process's thread that waits for the signals (once a process).
 void startWaiting();
+// Stops that thread, leaving the signals pending (before an exec, which
+// takes them to the new game). At exit it is stopped on its own, and a
+// signal that came meanwhile still ends the process by that signal.
+void stopWaiting();
 // In the child of a fork, which inherits the blocked signals but not the
 // thread that waits for them.
 void takeOverInChild();

@@ -1,6 +1,9 @@
 #include "host/shared/LaunchOptions.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
@@ -162,10 +165,25 @@ std::string checkCombination(const LaunchOptions& o) {
     if (o.headless && o.adStandIns)
         return "--ad-stand-ins works only in the window (a headless run draws no ads and records every host call)";
     if (o.headless && !o.recordFile.empty()) return "--record works only in the window (a headless run plays a script already)";
+    if (!o.recordFile.empty() && !o.storeFile.empty() && sameFile(o.recordFile, o.storeFile))
+        return "--record and --store name the same file: the recording would take the place of the store";
     return {};
 }
 
 }  // namespace
+
+// Whether two names are one file: the same path once made absolute and
+// tidied, or, both there, the same file on the disk (a link, a second name).
+bool sameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code code;
+    fs::path first = fs::absolute(a, code).lexically_normal();
+    fs::path second = fs::absolute(b, code).lexically_normal();
+    if (first == second) return true;
+    struct stat one {}, other {};
+    return ::stat(a.c_str(), &one) == 0 && ::stat(b.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
+}
 
 ParsedOptions parseLaunchOptions(const std::vector<std::string>& arguments) {
     ParsedOptions parsed;
@@ -203,18 +221,28 @@ std::vector<std::string> carriedArguments(const LaunchOptions::Carried& c) {
     return args;
 }
 
+// Where the guides the help names are: installed with the package, or in
+// the source's docs folder.
+std::string guidesFolder() {
+#ifdef CRADLE_GUIDES_FOLDER
+    return CRADLE_GUIDES_FOLDER;
+#else
+    return "the docs folder of the source";
+#endif
+}
+
+// Laid out as help2man reads it (the manual page is made from it): each way
+// to start on one line, each option with its text two spaces after it or on
+// the lines below, indented.
 std::string usageText(const std::string& program) {
     return "Usage:\n"
-           "  " + program + " [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N] [--log]\n"
-           "         [--record FILE] [--ad-stand-ins] [--profile]\n"
+           "  " + program + " [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N] [--log] [--record FILE] [--ad-stand-ins] [--profile]\n"
            "      plays the game in a window (the mouse is the finger; Esc or Backspace is the back key,\n"
            "      F11 or Alt+Enter toggles fullscreen, F12 saves a screenshot)\n"
-           "  " + program + " --headless [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N]\n"
-           "         --script FILE [--ack] [--timing] [--profile]\n"
+           "  " + program + " --headless --script FILE [--ack] [--timing] [--profile] [--size WxH] [--seed N] [--store FILE] [--assets DIR] [--level N]\n"
            "      plays an automation script on a virtual clock, without a window or sound\n"
-           "  " + program + " --headless --monkey N [--seed S] [--level L] [--size WxH] [--trace]\n"
-           "         [--follow-hints]\n"
-           "      plays N seeded random touches, keys, waits, host pauses and rewards (docs/monkey.md)\n"
+           "  " + program + " --headless --monkey N [--seed S] [--level L] [--size WxH] [--trace] [--follow-hints]\n"
+           "      plays N seeded random touches, keys, waits, host pauses and rewards (monkey.md)\n"
            "\n"
            "Options:\n"
            "  --headless     no window and no audio device; time advances only as the script says\n"
@@ -223,8 +251,8 @@ std::string usageText(const std::string& program) {
            "  --timing       print on stderr how much faster than real time the script ran (headless only)\n"
            "  --monkey N     headless: play N random events instead of a script; the same seed, the same run\n"
            "  --trace        with --monkey: print each event as it is played\n"
-           "  --follow-hints with --monkey and --level: only do what the hints show, and stop once\n"
-           "                 the level's Next has been tapped (docs/monkey.md)\n"
+           "  --follow-hints  with --monkey and --level: only do what the hints show, and stop once\n"
+           "                  the level's Next has been tapped (monkey.md)\n"
            "  --profile      headless: print on stderr each scene's busiest frame (update plus draw batches),\n"
            "                 each popup's opening, each scene switch's time and the peak memory (draws into a\n"
            "                 null renderer); window: each frame's wall time by what was on screen\n"
@@ -238,10 +266,9 @@ std::string usageText(const std::string& program) {
            "  --level N      start at level N (0 is the level map) instead of the title screen\n"
            "  --log          print the game's log lines and its calls into the host on stderr (window only)\n"
            "  --record FILE  write the session to FILE as a script that --headless --script FILE replays\n"
-           "                 frame for frame (window only; frames are then exactly 1/60 s; docs/recording.md)\n"
-           "  --ad-stand-ins\n"
-           "                 show stand-ins for the ads where the Android app places them (window only;\n"
-           "                 without it the window shows no ads and a rewarded video is granted at once)\n"
+           "                 frame for frame (window only; frames are then exactly 1/60 s; recording.md)\n"
+           "  --ad-stand-ins  show stand-ins for the ads where the Android app places them (window\n"
+           "                  only; without it the window shows no ads and a rewarded video is granted at once)\n"
            "  --version      print the game's version\n"
            "  --help, -h     show this help\n"
            "  --resume STATE, --temp-folder DIR\n"
@@ -250,7 +277,9 @@ std::string usageText(const std::string& program) {
            "                 internal: drives the window with an event script (the window host's tests)\n"
            "\n"
            "The window's data folder is $XDG_DATA_HOME/cradle, else ~/.local/share/cradle: the store,\n"
-           "the shared picture and F12 screenshots go there. See docs/desktop.md.\n"
+           "the shared picture and F12 screenshots go there (desktop.md).\n"
            "Exit status: 0 done, 1 an expect failed, 2 a bad command line, script line or engine fault\n"
-           "(or no window could be opened). Scripts: docs/automation.md.\n";
+           "(or no window could be opened); a run stopped by a signal ends by that signal. Scripts:\n"
+           "automation.md.\n"
+           "The guides named here are in " + guidesFolder() + ".\n";
 }

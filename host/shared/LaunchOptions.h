@@ -75,3 +75,7 @@ std::vector<std::string> carriedArguments(const LaunchOptions::Carried& carried)
 
 // One line per option of both modes.
 std::string usageText(const std::string& programName);
+
+// Whether two names are one file: the same path once made absolute and
+// tidied, or, both there, the same file on the disk (a link, a second name).
+bool sameFile(const std::string& a, const std::string& b);

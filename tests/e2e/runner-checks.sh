@@ -292,8 +292,9 @@ case_monkey() {
     grep -q 'the hints did not lead to Next in 5 events' "$work/err" || fail "no line for a run short of Next"
 }
 
-# SIGTERM and SIGINT end a run at any moment, once the drawing device is
-# open too, die of that signal and leave no temporary folder behind.
+# SIGTERM, SIGINT, SIGHUP, SIGQUIT and SIGPIPE end a run at any moment, once
+# the drawing device is open too, die of that signal and leave no temporary
+# folder behind.
 case_stop_signals() {
     # Job control: a background job of a script would otherwise start with
     # SIGINT ignored, and an ignored signal stays ignored.
@@ -302,7 +303,7 @@ case_stop_signals() {
     printf 'screenshot %s\necho drawing\nframes 1000000000\n' "$work/shot.png" >"$work/long.script"
     mkfifo "$work/lines"
     local signal moment started pid
-    for signal in TERM INT; do
+    for signal in TERM INT HUP QUIT PIPE; do
         for moment in start drawing stdin monkey; do
             rm -f "$work/out" "$work/err"
             case $moment in
@@ -345,6 +346,95 @@ case_stop_signals() {
             [ -z "$(ls -A "$work/tmp")" ] || fail "SIG$signal at $moment left $(ls -A "$work/tmp")"
         done
     done
+}
+
+# A signal at the end of a short run (the game ending, the folder going, the
+# process exiting): the run either ends as it would have (status 0, its
+# lines) or dies of the signal; never a sanitizer report, a hang, another
+# status or a folder left behind.
+case_stop_at_exit() {
+    set -m
+    mkdir "$work/tmp"
+    printf 'tap 805.67 281\necho done\n' >"$work/short.script"
+    # A third of the runs hand over to a new game on the way (restart).
+    printf 'tap 805.67 281\nrestart\necho done\n' >"$work/restart.script"
+    local round signal pid started delay script
+    local signals=(TERM INT HUP QUIT)
+    for round in $(seq 60); do
+        signal=${signals[round % 4]}
+        script=$work/short.script
+        [ $((round % 3)) -eq 0 ] && script=$work/restart.script
+        # From the last line on, through the end of the game, the removal of
+        # the folder and the exit (0 to 24 ms after the line).
+        delay=$(printf '0.%03d' $(( (round * 7) % 25 )))
+        rm -f "$work/out"
+        TMPDIR="$work/tmp" "$cradle" --headless --script "$script" >"$work/out" 2>"$work/err" &
+        pid=$!
+        for _ in $(seq 3000); do
+            grep -qx done "$work/out" 2>/dev/null && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.002
+        done
+        sleep "$delay"
+        kill -"$signal" "$pid" 2>/dev/null
+        started=$SECONDS
+        while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - started)) -lt 30 ]; do sleep 0.05; done
+        if kill -0 "$pid" 2>/dev/null; then
+            kill -KILL "$pid"
+            fail "round $round: SIG$signal after $delay s: still running 30 s later"
+        fi
+        wait "$pid"
+        status=$?
+        grep -q 'Sanitizer' "$work/err" && fail "round $round: SIG$signal after $delay s: a sanitizer report"
+        if [ "$status" -ne $((128 + $(kill -l "$signal"))) ]; then
+            expect_status 0
+            expect_out done
+        fi
+        [ -z "$(ls -A "$work/tmp")" ] || fail "round $round: SIG$signal after $delay s left $(ls -A "$work/tmp")"
+    done
+}
+
+# A closed output (`| head`) ends the run by SIGPIPE, the temporary folder
+# gone; across a restart and from the monkey too.
+case_closed_output() {
+    mkdir "$work/tmp"
+    { for _ in $(seq 3000); do echo "echo a line long enough to fill the pipe quickly, again and again"; done; } \
+        >"$work/big.script"
+    printf 'echo before\nrestart\n' >"$work/restart.script"
+    cat "$work/big.script" >>"$work/restart.script"
+    local how statuses
+    for how in script restart monkey; do
+        case $how in
+        script) TMPDIR="$work/tmp" "$cradle" --headless --script "$work/big.script" 2>"$work/err" | head -c 100 >/dev/null ;;
+        restart) TMPDIR="$work/tmp" "$cradle" --headless --script "$work/restart.script" 2>"$work/err" | head -c 100 >/dev/null ;;
+        monkey) TMPDIR="$work/tmp" "$cradle" --headless --monkey 300 --trace 2>"$work/err" | head -c 100 >/dev/null ;;
+        esac
+        statuses=("${PIPESTATUS[@]}")
+        status=${statuses[0]}
+        grep -q 'Sanitizer' "$work/err" && fail "$how: a sanitizer report"
+        expect_status $((128 + 13))
+        grep -q crashed "$work/err" && fail "$how: a closed output taken for a crash"
+        [ -z "$(ls -A "$work/tmp")" ] || fail "$how: left $(ls -A "$work/tmp")"
+    done
+}
+
+# A file-size limit (ulimit -f) makes the save fail, with one line: the game
+# plays on, the old store stays whole, no temporary file or folder is left.
+case_file_size_limit() {
+    mkdir "$work/tmp"
+    local stored
+    stored="{\"IsFirstTime\": true, \"pad\": \"$(head -c 3000 /dev/zero | tr '\0' x)\"}"
+    printf '%s\n' "$stored" >"$work/store.json"
+    printf 'echo playing\nlog\n' >"$work/script"
+    (ulimit -f 2 && TMPDIR="$work/tmp" exec "$cradle" --headless --store "$work/store.json" --script "$work/script" \
+        >"$work/out" 2>"$work/err")
+    status=$?
+    expect_status 0
+    expect_out playing
+    [ "$(grep -c "store $work/store.json not saved" "$work/out")" = 1 ] || fail "no single line for the failed save"
+    [ "$(cat "$work/store.json")" = "$stored" ] || fail "the store changed: $(head -c 200 "$work/store.json")"
+    [ ! -e "$work/store.json.tmp" ] || fail "the temporary store was left"
+    [ -z "$(ls -A "$work/tmp")" ] || fail "left $(ls -A "$work/tmp")"
 }
 
 case_random_state() {

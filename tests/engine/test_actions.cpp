@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/actions/Actions.h"
+#include "engine/services/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
@@ -537,6 +538,27 @@ TEST_F(AnimateTest, OneFrameAnimationSetsThePictureAndRunsForItsDelay) {
     frames(1);
     EXPECT_EQ(s->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(width(s), 40);
+}
+
+// Frames too short to see (a delay read from a damaged file, a typo):
+// the last frame at once, and a line that says so.
+TEST_F(AnimateTest, FramesTooShortToSeeShowTheLastAtOnceWithALine) {
+    Log::takeLines();
+    for (float delay : {1e-9f, 1e-30f}) {
+        Sprite* s = add(Sprite::createWithSpriteFrame(frameOfWidth(5)));
+        Animation* anim = Animation::createWithSpriteFrames({frameOfWidth(10), frameOfWidth(20), frameOfWidth(30)},
+                                                            delay, 1000);
+        s->runAction(Animate::create(anim));
+        std::vector<std::string> lines = Log::takeLines();
+        ASSERT_EQ(lines.size(), 1u) << delay;
+        EXPECT_NE(lines[0].find("too short to see"), std::string::npos) << lines[0];
+        frames(1);
+        EXPECT_EQ(width(s), 30) << delay;
+        EXPECT_EQ(s->getNumberOfRunningActions(), 0u) << delay;
+    }
+    Animation* seen = Animation::createWithSpriteFrames({frameOfWidth(10)}, 0.1f);
+    Animate::create(seen);
+    EXPECT_TRUE(Log::takeLines().empty());
 }
 
 TEST_F(AnimateTest, FramesFromImageFiles) {

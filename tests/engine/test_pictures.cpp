@@ -3,11 +3,17 @@
 // line, and nothing hangs or asks for gigabytes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +34,45 @@ std::string be32(uint32_t v) {
     return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
 }
 
-// A chunk with a CRC of zero: the layout is what these cases are about.
-std::string chunk(const std::string& type, const std::string& data) { return be32(uint32_t(data.size())) + type + data + be32(0); }
+uint32_t crc32Of(const std::string& bytes) {
+    uint32_t c = 0xffffffffu;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xffffffffu;
+}
+
+std::string chunk(const std::string& type, const std::string& data) {
+    return be32(uint32_t(data.size())) + type + data + be32(crc32Of(type + data));
+}
+
+// Pixel bytes as a zlib stream of one stored (uncompressed) block.
+std::string storedZlib(const std::string& raw) {
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    const auto n = static_cast<uint16_t>(raw.size());
+    std::string block = {'\x78', '\x01', '\x01', char(n & 0xff), char(n >> 8), char(~n & 0xff), char((~n >> 8) & 0xff)};
+    return block + raw + be32((b << 16) | a);
+}
+
+// What the code under test writes to stderr meanwhile.
+std::string stderrOf(const std::function<void()>& run, const std::string& scratch) {
+    std::fflush(stderr);
+    int saved = dup(2);
+    int file = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, 2);
+    run();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    std::ifstream in(scratch);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 const std::string kSignature = "\x89PNG\r\n\x1a\n";
 
@@ -58,6 +101,9 @@ TEST_F(PictureTest, ABadPictureShowsAsAPlaceholderWithOneLine) {
         const char* label;
         std::string bytes;
         const char* problem;
+        // The decoder still writes to stderr: pixels that unpack wrongly past
+        // their start are unpacked for the log line only after it failed.
+        bool decoderSpeaks = false;
     } cases[] = {
         {"a bitmap claiming a terabyte", bmp + std::string(40, '\x01'), "not a PNG picture"},
         {"a header of 60000 a side", kSignature + header(60000, 60000) + chunk("IEND", ""), "60000x60000"},
@@ -67,15 +113,37 @@ TEST_F(PictureTest, ABadPictureShowsAsAPlaceholderWithOneLine) {
         {"no end mark", kSignature + header(2, 2) + chunk("IDAT", "x"), "ends inside a chunk"},
         {"no pixels", kSignature + header(2, 2) + chunk("IEND", ""), "holds no pixels"},
         {"pixels that do not inflate", kSignature + header(2, 2) + chunk("IDAT", "not zlib") + chunk("IEND", ""),
-         "cannot decode"},
+         "its pixels cannot be unpacked (incorrect header check)"},
+        {"pixels that end early", kSignature + header(2, 2) + chunk("IDAT", storedZlib(std::string(9, '\0'))) + chunk("IEND", ""),
+         "its pixels end early", true},
+        // Said through the log, not by the decoder on stderr.
+        {"a chunk that fails its check",
+         [] {
+             std::string bytes = kSignature + header(2, 2) + chunk("IDAT", "not zlib") + chunk("IEND", "");
+             bytes[bytes.size() - 13] ^= 1;
+             return bytes;
+         }(),
+         "its IDAT chunk is damaged (CRC error)"},
+        // A few KB that would decode to 64 M pixels.
+        {"a palette picture of 8192 a side",
+         kSignature + chunk("IHDR", be32(8192) + be32(8192) + std::string("\x01\x03\x00\x00\x00", 5)) +
+             chunk("PLTE", std::string("\xff\x00\x00", 3)) + chunk("IDAT", "x") + chunk("IEND", ""),
+         "more than 16777216 pixels to decode"},
     };
     for (const Case& c : cases) {
         std::string path = files.write("picture.png", c.bytes);
         forgetAssetProblems();  // each case breaks the same file anew
-        Texture2D* texture = TextureCache::instance().addImage(path);
-        // A refused file is a placeholder at once; one whose pixels fail shows
-        // the placeholder the renderer draws when decoding gives nothing.
-        EXPECT_TRUE(texture->isPlaceholder() || texture->decode().empty()) << c.label;
+        std::string written = stderrOf(
+            [&] {
+                Texture2D* texture = TextureCache::instance().addImage(path);
+                // A refused file is a placeholder at once; one whose pixels fail shows
+                // the placeholder the renderer draws when decoding gives nothing.
+                EXPECT_TRUE(texture->isPlaceholder() || texture->decode().empty()) << c.label;
+            },
+            files / "stderr");
+        if (!c.decoderSpeaks) {
+            EXPECT_EQ(written, "") << c.label;
+        }
         std::vector<std::string> lines = Log::takeLines();
         ASSERT_EQ(lines.size(), 1u) << c.label;
         EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
@@ -94,6 +162,20 @@ TEST_F(PictureTest, DecodingRefusesAHeaderBeyondTheLargestSide) {
         EXPECT_TRUE(Image::load(path, &error).empty()) << side;
         EXPECT_NE(error.find("beyond 1 to 8192 pixels a side"), std::string::npos) << side << ": " << error;
     }
+}
+
+// Pixels that name colours past the end of the palette show black, with a line.
+TEST_F(PictureTest, APaletteIndexPastThePaletteIsSaid) {
+    const std::string ihdr = be32(4) + be32(1) + std::string("\x08\x03\x00\x00\x00", 5);
+    std::string path = files.write("palette.png", kSignature + chunk("IHDR", ihdr) + chunk("PLTE", std::string("\xff\x00\x00\x00\xff\x00", 6)) +
+                                                      chunk("IDAT", storedZlib(std::string("\x00\x00\x01\x05\x09", 5))) +
+                                                      chunk("IEND", ""));
+    Image image = Image::load(path);
+    ASSERT_EQ(image.width, 4);
+    EXPECT_EQ(image.at(1, 0).g, 255);
+    std::vector<std::string> lines = Log::takeLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("names colour 9 of a palette of 2"), std::string::npos) << lines[0];
 }
 
 TEST_F(PictureTest, ASoundPictureDecodesAtItsSize) {

@@ -92,6 +92,9 @@ TEST(Plist, MalformedInputIsRejectedWithAReason) {
     std::string nested;
     for (int i = 0; i < 100; ++i) nested += "<array>";
     for (int i = 0; i < 100; ++i) nested += "</array>";
+    std::string manyItems = "<plist><array>";
+    for (int i = 0; i < 1000000; ++i) manyItems += "<true/>";
+    manyItems += "</array></plist>";
     const Case cases[] = {
         {"plain text", "particles please", "not XML"},
         {"empty", "", "not XML"},
@@ -116,6 +119,7 @@ TEST(Plist, MalformedInputIsRejectedWithAReason) {
         {"key in array", "<plist><array><key>a</key></array></plist>", "<key> outside a dict"},
         {"content in true", "<plist><true>yes</true></plist>", "must be empty"},
         {"deep nesting", "<plist>" + nested + "</plist>", "nested too deeply"},
+        {"an array of a million items", manyItems, "more than 100000 values"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -227,9 +229,9 @@ TEST_F(KeyValueStoreTest, TwoGamesOnOneStoreKeepEachOthersChanges) {
         {"other keys", [](KeyValueStore& b) { b.setBoolForKey("WatchAdLevel2", true); },
          [](KeyValueStore& a) { a.setBoolForKey("isAdLoaded", true); },
          R"({"IsFirstTime":true,"WatchAdLevel2":true,"isAdLoaded":true})"},
-        {"a value set again as it was read", [](KeyValueStore& b) { b.setBoolForKey("WatchAdLevel2", true); },
+        {"a value set again as it was read: set is set", [](KeyValueStore& b) { b.setBoolForKey("WatchAdLevel2", true); },
          [](KeyValueStore& a) { a.setBoolForKey("WatchAdLevel2", false); },
-         R"({"IsFirstTime":true,"WatchAdLevel2":true,"isAdLoaded":false})"},
+         R"({"IsFirstTime":true,"WatchAdLevel2":false,"isAdLoaded":false})"},
         {"a value changed and changed back", [](KeyValueStore& b) { b.setBoolForKey("WatchAdLevel2", true); },
          [](KeyValueStore& a) {
              a.setBoolForKey("isAdLoaded", true);
@@ -258,6 +260,185 @@ TEST_F(KeyValueStoreTest, TwoGamesOnOneStoreKeepEachOthersChanges) {
         EXPECT_EQ(a.snapshot(), c.saved) << c.label;
         EXPECT_TRUE(eng::Log::takeLines().empty()) << c.label;
     }
+}
+
+// What a save leaves in the file, whatever happened to it while the game
+// ran: this game's whole state where the file is gone or cannot be read
+// (nothing else is left to keep), its changes merged over what the file
+// holds where there is one.
+TEST_F(KeyValueStoreTest, ASaveKeepsEverythingTheGameHoldsWhateverBecameOfTheFile) {
+    const char* start = R"({"IsFirstTime": true, "WatchAdLevel3": true, "foreign": "keep-me"})";
+    const char* whole = R"({"IsFirstTime":true,"WatchAdLevel3":true,"WatchAdShowSuccessFully":true,"foreign":"keep-me"})";
+    struct Case {
+        const char* label;
+        std::function<void()> meanwhile;  // done to the file while the game runs
+        const char* saved;                // the file after the save, compact
+        const char* line;                 // the log line the save writes, or nullptr
+        bool asRootToo = true;            // root reads a file of mode 000
+    } cases[] = {
+        {"the file deleted", [&] { fs::remove(file); }, whole, nullptr},
+        {"the folder removed and made again",
+         [&] {
+             fs::remove_all(folder);
+             fs::create_directory(folder);
+         },
+         whole, nullptr},
+        {"a folder put there and removed",
+         [&] {
+             fs::remove(file);
+             fs::create_directory(file);
+             fs::remove(file);
+         },
+         whole, nullptr},
+        {"a pipe put there and removed",
+         [&] {
+             fs::remove(file);
+             ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+             fs::remove(file);
+         },
+         whole, nullptr},
+        {"the file damaged", [&] { writeRaw(R"({"IsFirstTime": tr)"); }, whole, "could not be read"},
+        {"the file grown past a store", [&] { writeRaw(R"({"pad": ")" + std::string(5 << 20, 'x') + "\"}"); }, whole,
+         "could not be read"},
+        {"the file made unreadable", [&] { fs::permissions(file, fs::perms::none); }, whole, "could not be read",
+         false},
+        {"the file there, another game's key added",
+         [&] { writeRaw(R"({"IsFirstTime": true, "WatchAdLevel3": true, "foreign": "keep-me", "other": 2})"); },
+         R"({"IsFirstTime":true,"WatchAdLevel3":true,"WatchAdShowSuccessFully":true,"foreign":"keep-me","other":2})",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        if (!c.asRootToo && geteuid() == 0) continue;
+        std::error_code ignored;
+        fs::remove_all(file, ignored);
+        writeRaw(start);
+        KeyValueStore store;
+        store.open(file);
+        c.meanwhile();
+        store.setBoolForKey("WatchAdShowSuccessFully", true);
+        store.flush();
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, ignored);
+        KeyValueStore onDisk;
+        onDisk.open(file);
+        EXPECT_EQ(onDisk.snapshot(), c.saved) << c.label;
+        EXPECT_EQ(store.snapshot(), c.saved) << c.label;
+        auto lines = eng::Log::takeLines();
+        ASSERT_EQ(lines.size(), c.line ? 1u : 0u) << c.label;
+        if (c.line) {
+            EXPECT_NE(lines[0].find(c.line), std::string::npos) << c.label << ": " << lines[0];
+        }
+    }
+}
+
+// First-start values fill only what no game has saved; a key this game sets
+// is written even when it holds that value already from another game's
+// save; a key kept as this game's own is never taken from another's.
+TEST_F(KeyValueStoreTest, AGameThatStartedOnAnEmptyStoreTakesBackNothingAnotherSaved) {
+    struct Case {
+        const char* label;
+        std::function<void(KeyValueStore&)> meanwhile;  // the other game, saving while this one runs
+        std::function<void(KeyValueStore&)> game;       // this game, then it saves
+        const char* saved;                              // the file at the end, compact
+        const char* held;                               // what this game holds at the end
+        bool mergedFirst = false;                       // this game first takes in WatchAdLevel3 = true
+    } cases[] = {
+        {"a first-start value where another game unlocked the area",
+         [](KeyValueStore& other) { other.setBoolForKey("WatchAdLevel3", true); },
+         [](KeyValueStore& a) {
+             a.fillBoolIfAbsent("WatchAdLevel3", false);
+             a.fillBoolIfAbsent("WatchAdLevel4", false);
+         },
+         R"({"WatchAdLevel3":true,"WatchAdLevel4":false})", R"({"WatchAdLevel3":true,"WatchAdLevel4":false})"},
+        {"a first-start value then set by the game", [](KeyValueStore& other) { other.setBoolForKey("WatchAdLevel3", true); },
+         [](KeyValueStore& a) {
+             a.fillBoolIfAbsent("WatchAdLevel3", false);
+             a.setBoolForKey("WatchAdLevel3", false);
+         },
+         R"({"WatchAdLevel3":false})", R"({"WatchAdLevel3":false})"},
+        {"a value already merged from another game, set again after a third changed it",
+         [](KeyValueStore& other) { other.setBoolForKey("WatchAdLevel3", false); },
+         [](KeyValueStore& a) { a.setBoolForKey("WatchAdLevel3", true); }, R"({"WatchAdLevel3":true})",
+         R"({"WatchAdLevel3":true})", true},
+        {"a key this game keeps as its own",
+         [](KeyValueStore& other) { other.setBoolForKey("WatchAdShowSuccessFully", true); },
+         [](KeyValueStore& a) {
+             a.keepOwn("WatchAdShowSuccessFully");
+             a.setBoolForKey("WatchAdLevel3", true);
+         },
+         R"({"WatchAdLevel3":true,"WatchAdShowSuccessFully":true})", R"({"WatchAdLevel3":true})"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(file);
+        KeyValueStore a;
+        a.open(file);
+        if (c.mergedFirst) {
+            // Another game saves true, and this game's save takes it in.
+            KeyValueStore first;
+            first.open(file);
+            first.setBoolForKey("WatchAdLevel3", true);
+            first.flush();
+            a.flush();
+            ASSERT_TRUE(a.getBoolForKey("WatchAdLevel3"));
+        }
+        KeyValueStore other;
+        other.open(file);
+        c.meanwhile(other);
+        other.flush();
+        c.game(a);
+        a.flush();
+        KeyValueStore onDisk;
+        onDisk.open(file);
+        EXPECT_EQ(onDisk.snapshot(), c.saved) << c.label;
+        EXPECT_EQ(a.snapshot(), c.held) << c.label;
+        EXPECT_TRUE(eng::Log::takeLines().empty()) << c.label;
+    }
+}
+
+// A save held up by another game (a stalled disk, a stopped process) costs
+// this game at most 2 s once, one line, and nothing of what it holds: the
+// next save after the other's writes it.
+TEST_F(KeyValueStoreTest, AStalledSaveElsewhereHoldsThisGameUpTwoSecondsAtMost) {
+    writeRaw(R"({"foreign": 1})");
+    KeyValueStore store;
+    store.open(file);
+    int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    store.setIntegerForKey("Level", 5);
+    auto began = std::chrono::steady_clock::now();
+    store.flush();
+    store.flush();
+    double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_GE(waited, 1.9);
+    EXPECT_LT(waited, 3.5);
+    auto lines = eng::Log::takeLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("another game has been saving"), std::string::npos) << lines[0];
+    EXPECT_EQ(store.getIntegerForKey("Level"), 5);
+    KeyValueStore onDisk;
+    onDisk.open(file);
+    EXPECT_FALSE(onDisk.hasKey("Level"));
+
+    ::close(other);
+    store.flush();
+    onDisk.open(file);
+    EXPECT_EQ(onDisk.snapshot(), R"({"Level":5,"foreign":1})");
+    EXPECT_TRUE(eng::Log::takeLines().empty());
+}
+
+// A folder the game may write in but not list (mode 333) holds a store.
+TEST_F(KeyValueStoreTest, AFolderWritableButNotReadableStillTakesTheSave) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads any folder";
+    KeyValueStore store;
+    store.open(file);
+    store.setIntegerForKey("Level", 6);
+    fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec);
+    store.flush();
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_TRUE(eng::Log::takeLines().empty());
+    KeyValueStore onDisk;
+    onDisk.open(file);
+    EXPECT_EQ(onDisk.getIntegerForKey("Level"), 6);
 }
 
 // The temporary file a save writes is a new file of its own: whatever stands

@@ -313,19 +313,68 @@ TEST_F(RecordingTest, SetupLinesThatCannotBeHonouredAreBadLines) {
     }
 }
 
+// A recording never destroys a file it was not meant to: through a link
+// (its target stays as it was) or over the store the same run opens (the
+// same file by name or by a second name).
 TEST_F(RecordingTest, ARecordingThatCannotBeMadeStopsBeforeTheWindowOpens) {
+    const fs::path store = work / "store.json", target = work / "target.txt";
+    const std::string storeText = R"({"WatchAdLevel3": true})";
     struct Case {
         std::string command;
         const char* message;
+        std::function<void()> make = [] {};
     } cases[] = {
         {cradle.string() + " --headless --script - --record " + recording.string() + " </dev/null",
          "--record works only in the window"},
         {windowCommand("wait 0.1\n", "", work / "no-folder" / "session.script"), "cannot write the recording"},
+        {windowCommand("wait 0.1\n", ""), "will not write the recording",
+         [&] { fs::create_symlink(target, recording); }},
+        {windowCommand("wait 0.1\n", "--store " + store.string(), store), "--record and --store name the same file"},
+        {windowCommand("wait 0.1\n", "--store " + (work / "." / "store.json").string(), store),
+         "--record and --store name the same file"},
+        {windowCommand("wait 0.1\n", "--store " + store.string(), work / "second-name.json"),
+         "--record and --store name the same file", [&] { fs::create_hard_link(store, work / "second-name.json"); }},
+        // The data folder's own store, without --store.
+        {windowCommand("wait 0.1\n", "", work / "data" / "cradle" / "store.json"), "--record names the store",
+         [&] {
+             fs::create_directories(work / "data" / "cradle");
+             fs::copy_file(store, work / "data" / "cradle" / "store.json", fs::copy_options::overwrite_existing);
+         }},
     };
     for (const Case& c : cases) {
+        for (const fs::path& name : {recording, work / "second-name.json"}) fs::remove(name);
+        std::ofstream(store) << storeText;
+        std::ofstream(target) << "kept";
+        c.make();
         GameRun run = shell(c.command);
         EXPECT_EQ(run.status, 2) << c.command;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(readAll(store), storeText) << c.command;
+        EXPECT_EQ(readAll(target), "kept") << c.command;
+        if (fs::exists(work / "data" / "cradle" / "store.json")) {
+            EXPECT_EQ(readAll(work / "data" / "cradle" / "store.json"), storeText) << c.command;
+        }
+    }
+}
+
+// A closed terminal (SIGHUP), SIGQUIT and a closed output (SIGPIPE) end a
+// recorded window as SIGTERM does: the frames since the last line and the
+// end line are written, and the recording replays.
+TEST_F(RecordingTest, AStopSignalEndsTheRecordingAsClosingTheWindowDoes) {
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+        fs::remove(recording);
+        fs::remove_all(work / "data");
+        GameRun window = shell(windowCommand("wait 0.5\nclick 805 487\nwait 30\n", "") +
+                               " & game=$!; for i in $(seq 600); do grep -qF 'expect scene LevelScreen' " +
+                               recording.string() + " 2>/dev/null && break; sleep 0.1; done; sleep 1; kill -" +
+                               std::to_string(signal) + " $game; wait $game");
+        EXPECT_EQ(window.status, 0) << "signal " << signal << "\n" << window.err;
+        std::vector<std::string> written = lines(readAll(recording));
+        ASSERT_GE(written.size(), 2u) << signal;
+        EXPECT_EQ(written.back().rfind("# the session ended after ", 0), 0u) << signal << ": " << written.back();
+        EXPECT_EQ(written[written.size() - 2].rfind("frames ", 0), 0u) << signal << ": the last frames are lost";
+        GameRun replayed = replay();
+        EXPECT_EQ(replayed.status, 0) << signal << "\n" << replayed.err;
     }
 }
 

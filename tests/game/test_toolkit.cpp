@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/shell/AppDelegate.h"
@@ -20,6 +21,7 @@
 #include "game/toolkit/ActivityFrame.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "tests/support/TestFolder.h"
 
 using namespace eng;
 
@@ -34,6 +36,31 @@ protected:
     }
     Scene* scene = nullptr;
 };
+
+// The game's start on a store another game saves into meanwhile (a second
+// window on one store): the first-start values take back no area the other
+// unlocked, and a reward the other was granted is not this game's.
+TEST_F(ToolkitTest, AFirstStartTakesBackNothingAnotherGameSavedMeanwhile) {
+    TestFolder files{"cradle-first-start"};
+    const std::string file = files / "store.json";
+    KeyValueStore& store = KeyValueStore::instance();
+    store.open(file);
+    KeyValueStore other;
+    other.open(file);
+    other.setBoolForKey("WatchAdLevel3", true);
+    other.setBoolForKey("WatchAdShowSuccessFully", true);
+    other.flush();
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    KeyValueStore onDisk;
+    onDisk.open(file);
+    EXPECT_TRUE(onDisk.getBoolForKey("WatchAdLevel3"));
+    EXPECT_TRUE(onDisk.hasKey("WatchAdLevel4"));
+    EXPECT_FALSE(onDisk.getBoolForKey("WatchAdLevel4"));
+    EXPECT_TRUE(store.getBoolForKey("WatchAdLevel3"));
+    EXPECT_FALSE(store.getBoolForKey("WatchAdShowSuccessFully"));
+    store.open("");
+}
 
 TEST_F(ToolkitTest, DesignAreaFitsEveryScreenShape) {
     struct Case {
