@@ -1,5 +1,6 @@
 #pragma once
 // Shows the scene of a level: 0 is the level map, 1 to 9 the levels. After
 // level 9 (`WhichLevel` 10) the game starts again at level 1. Any other
-// number keeps the running scene.
+// number keeps the running scene. A level whose pack has not arrived (the
+// web page) is shown once it has, after the loading screen waited for it.
 void RedirectView(int level);

@@ -1,0 +1,15 @@
+#pragma once
+// Each level's pictures and sounds may come in a pack of their own, after the
+// title (the web page downloads them in the background, in play order). A
+// level whose pack has not arrived waits on the loading screen. Where the host
+// has every file at the start (desktop, headless, Android) every level is
+// ready at once.
+#include <string>
+
+// "level1" to "level9"; the level map and the title need no pack of their own.
+std::string levelPackName(int level);
+bool levelPackReady(int level);
+// How much of the level's pack has arrived, 0 to 1.
+double levelPackFraction(int level);
+// The level is next: its pack is fetched before the others.
+void wantLevelPack(int level);
