@@ -38,7 +38,8 @@
   const progress = { wasm: [0, 0], data: [0, 0] };
   // Both sizes are asked for up front, so that the bar does not fill on the
   // first file alone; it shows 100% only once the game has started.
-  for (const [name, slot] of [['index.wasm', 'wasm'], ['index.data', 'data']]) {
+  // (The packs' size comes from packs.js, through setStatus.)
+  for (const [name, slot] of [['index.wasm', 'wasm']]) {
     fetch(name, { method: 'HEAD' }).then((response) => {
       const total = Number(response.headers.get('Content-Length')) || 0;
       if (!progress[slot][1]) progress[slot][1] = total;
@@ -168,7 +169,7 @@
   window.Module = {
     canvas: $('canvas'),
     arguments: automation ? automationArguments() : params.has('level') ? ['--level', params.get('level')] : [],
-    preRun: [() => {
+    preRun: [() => window.cradlePacks.preRun(Module), () => {
       const FS = Module.FS;
       FS.mkdir('/data');
       FS.mount(Module.IDBFS, {}, '/data');
@@ -200,6 +201,7 @@
     // The game's own lines are notes; only the host's ("cradle: ...") are errors.
     printErr: (text) => (text.startsWith('cradle:') ? console.error : console.log)(text),
     cradleWriteThrough: writeThrough,
+    cradlePackProblem: (error) => showProblem('The game could not be loaded: ' + error.message),
     cradleStarted(started) {
       $('loading').hidden = true;
       if (!started) {

@@ -44,20 +44,21 @@ target_link_libraries(eng PUBLIC ${WEB_PREFIX}/lib/libSDL2_image.a ${WEB_PREFIX}
 
 include(${CMAKE_SOURCE_DIR}/cmake/GameLibraries.cmake)
 
-# The placeholder pack, made as for the desktop (docs/assets.md), preloaded
-# into the page's file system at /assets.
+# The placeholder pack, made as for the desktop (docs/assets.md), split into
+# the page's packs (host/web/packs.cmake), which packs.js puts at /assets.
 include(${CMAKE_SOURCE_DIR}/cmake/AssetPack.cmake)
 
 # The page: index.html (host/web/page.html), page.js, and emcc's index.js,
-# index.wasm and index.data (the pack).
+# index.wasm, and the packs.
 set(CRADLE_SITE ${CMAKE_BINARY_DIR}/site)
 file(WRITE ${CMAKE_BINARY_DIR}/library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/*.cpp)
 add_executable(cradle_web ${WEB_SOURCES})
 target_link_libraries(cradle_web PRIVATE cradle_automation)
 add_dependencies(cradle_web assets)
+include(${CMAKE_SOURCE_DIR}/host/web/packs.cmake)
 set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/host/web/page.html ${CMAKE_SOURCE_DIR}/host/web/page.js
-                   ${CMAKE_SOURCE_DIR}/host/web/page.css)
+                   ${CMAKE_SOURCE_DIR}/host/web/page.css ${CMAKE_SOURCE_DIR}/host/web/packs.js)
 set_target_properties(cradle_web PROPERTIES
   OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CRADLE_SITE}
   LINK_DEPENDS "${CRADLE_ASSET_STAMP};${CMAKE_SOURCE_DIR}/host/web/page.html"
@@ -71,15 +72,14 @@ target_link_options(cradle_web PRIVATE
   # SDL 2.26 calls these from JavaScript; without them no frame is drawn.
   # (From a file: CMake's link rule mangles a '$' on the command line.)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json
-  "-sEXPORTED_FUNCTIONS=['_main','_cradle_command','_cradle_page_hidden','_cradle_scene','_cradle_locate','_cradle_frame_work','_cradle_frames']"
+  "-sEXPORTED_FUNCTIONS=['_main','_cradle_command','_cradle_page_hidden','_cradle_scene','_cradle_locate','_cradle_frame_work','_cradle_frames','_cradle_pack_expected','_cradle_pack_arrived']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','IDBFS']"
   -lidbfs.js
-  --shell-file ${CMAKE_SOURCE_DIR}/host/web/page.html
-  --preload-file ${CRADLE_ASSET_DIR}@/assets
-  --exclude-file ${CRADLE_ASSET_DIR}/.pack-contents)
+  -sFORCE_FILESYSTEM=1
+  --shell-file ${CMAKE_SOURCE_DIR}/host/web/page.html)
 # The page's own files beside it; the tab's icon is the game's.
 add_custom_target(web_page_files ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/host/web/page.js
-          ${CMAKE_SOURCE_DIR}/host/web/page.css ${CRADLE_SITE}
+          ${CMAKE_SOURCE_DIR}/host/web/page.css ${CMAKE_SOURCE_DIR}/host/web/packs.js ${CRADLE_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CRADLE_ASSET_DIR}/cradle_icon.png ${CRADLE_SITE}/icon.png
   DEPENDS cradle_web ${WEB_PAGE_FILES} VERBATIM)
