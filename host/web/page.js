@@ -65,16 +65,24 @@
       showProgress();
       return bytes;
     }
+    // A server that compresses gives the compressed length: the chunks are
+    // kept as they come and joined at the end.
     const reader = response.body.getReader();
-    const bytes = new Uint8Array(total);
+    const chunks = [];
     let at = 0;
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
-      bytes.set(value, at);
+      chunks.push(value);
       at += value.length;
-      progress[slot][0] = at;
+      progress[slot][0] = Math.min(at, total);
       showProgress();
+    }
+    const bytes = new Uint8Array(at);
+    let offset = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, offset);
+      offset += chunk.length;
     }
     return bytes.buffer;
   }
