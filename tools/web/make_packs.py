@@ -25,7 +25,8 @@ SITE/packs.json, which names each pack's file, its size and where each file
 lies in it:
 
   {"packs": [{"name": "first", "file": "packs/first-0123abcd.pack", "bytes": N,
-              "files": {"MUSIC.mp3": ["first", OFFSET, SIZE], ...}}, ...]}
+              "files": {"MUSIC.mp3": ["first", OFFSET, SIZE], ...}},
+             {"name": "level1", "scene": "Mommy_Eating", ...}, ...]}
 
 and SITE/packs.txt, the pack files one a line (for a list of the site's files).
 """
@@ -70,16 +71,21 @@ def _shared(header):
     return header.startswith(("game/shell/", "game/toolkit/"))
 
 
-def level_sources(root):
-    """{level: [source paths]}: the level's scene and what it includes of game/,
-    the shell and the toolkit left out."""
+def level_scenes(root):
+    """{level: scene class}, as RedirectView.cpp builds them."""
     redirect = _read(os.path.join(root, "game/shell/RedirectView.cpp"))
     scenes = {int(n): cls for n, cls in SCENE_OF_LEVEL.findall(redirect) if int(n) in LEVELS}
     missing = [n for n in LEVELS if n not in scenes]
     if missing:
         raise SystemExit(f"make_packs: RedirectView.cpp builds no scene for level(s) {missing}")
+    return scenes
+
+
+def level_sources(root):
+    """{level: [source paths]}: the level's scene and what it includes of game/,
+    the shell and the toolkit left out."""
     found = {}
-    for level, cls in scenes.items():
+    for level, cls in level_scenes(root).items():
         matches = [h for h in _all_headers(root) if os.path.basename(h) == cls + ".h" and not _shared(h)]
         if len(matches) != 1:
             raise SystemExit(f"make_packs: level {level}'s scene {cls} has {len(matches)} headers in game/")
@@ -257,6 +263,7 @@ def build(folders, manifest_path, root, site, cache=None, jobs=None):
         data = dict(pool.map(_squeezed, work, chunksize=8))
 
     order = [FIRST] + [pack_name(level) for level in LEVELS]
+    scenes = {pack_name(level): cls for level, cls in level_scenes(root).items()}
     packs, stored_first = [], {}
     os.makedirs(os.path.join(site, "packs"), exist_ok=True)
     written = set()
@@ -282,7 +289,8 @@ def build(folders, manifest_path, root, site, cache=None, jobs=None):
         file = f"packs/{pack}-{hashlib.sha256(content).hexdigest()[:12]}.pack"
         _write_if_changed(os.path.join(site, file), content)
         written.add(os.path.basename(file))
-        packs.append({"name": pack, "file": file, "bytes": len(content), "files": entries})
+        packs.append({"name": pack, **({"scene": scenes[pack]} if pack in scenes else {}),
+                      "file": file, "bytes": len(content), "files": entries})
     for stale in os.listdir(os.path.join(site, "packs")):
         if stale not in written:
             os.remove(os.path.join(site, "packs", stale))

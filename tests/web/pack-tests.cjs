@@ -1,0 +1,158 @@
+// The browser tests of the page's packs (host/web/packs.js, docs/web.md):
+//
+//   node pack-tests.cjs SITE split [SHOTS]      the title shows before any level's pack has come;
+//                                               the packs then come in play order
+//   node pack-tests.cjs SITE level-waits [SHOTS]  ?level=3 waits on the loading screen while its
+//                                               pack is held back, then plays it
+//   node pack-tests.cjs SITE contents E2E_DIR   every file each level opens, played through its
+//                                               e2e script, is in its pack or the first
+//
+// SITE is build-web/site. Exit status 0 when the test passed.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { serve, launch, command } = require('./page.cjs');
+const { scriptParameters, playScript, readScript } = require('./play-script.cjs');
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+function readIndex(site) {
+  return JSON.parse(fs.readFileSync(path.join(site, 'packs.json'), 'utf8'));
+}
+
+// A page whose requests for the packs matching `held` wait until release().
+async function pageHolding(browser, held, viewport = { width: 1280, height: 720 }) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('console', (message) => {
+    const text = message.text();
+    if (message.type() === 'error') console.error('page: ' + text);
+    // What the engine says of a file it could not find or read.
+    if (/missing image|not found|cannot be shown|not loaded/.test(text)) problems.push(text);
+  });
+  page.on('pageerror', (error) => console.error('page error: ' + error.message));
+  let release;
+  const released = new Promise((resolve) => { release = resolve; });
+  const requested = [];
+  await page.route((url) => held.test(url.pathname), async (route) => {
+    requested.push(new URL(route.request().url()).pathname.replace(/.*\//, ''));
+    await released;
+    await route.continue();
+  });
+  return { page, problems, requested, release };
+}
+
+async function arrived(page) {
+  return page.evaluate(() => window.cradlePacks.arrived());
+}
+
+const tests = {
+  async split(browser, base, site, shots) {
+    const index = readIndex(site);
+    const levels = index.packs.slice(1).map((pack) => pack.name);
+    const { page, problems, requested, release } = await pageHolding(browser, /\/packs\/level/);
+    await page.goto(base);
+    await page.waitForFunction(() => window.cradle && window.cradle.scene && window.cradle.startedAt &&
+                                      window.cradle.scene() === 'MainScreen', null, { timeout: 60000 });
+    await page.waitForTimeout(1000);
+    check((await arrived(page)).join() === 'first', `before the level packs: ${await arrived(page)}`);
+    check(await page.evaluate(() => !!window.cradle.locate('MainScreen_Play.png')), 'no Play button on the title');
+    // The level packs are asked for after the title, the first level first.
+    check(requested.length >= 1 && requested[0].startsWith('level1-'), `asked for first: ${requested}`);
+    if (shots) await page.screenshot({ path: path.join(shots, 'title-before-level-packs.png') });
+    release();
+    await page.waitForFunction((count) => window.cradlePacks.arrived().length === count, levels.length + 1,
+                               { timeout: 60000 });
+    const order = requested.map((name) => name.replace(/-.*/, ''));
+    check(order.join() === levels.join(), `the level packs came in the order ${order}`);
+    check(problems.length === 0, `files missing: ${problems.join(' | ')}`);
+    console.log(`ok: the title showed with the first pack alone; ${levels.length} level packs followed in play order`);
+  },
+
+  async 'level-waits'(browser, base, site, shots) {
+    const { page, problems, release } = await pageHolding(browser, /\/packs\/level3-/);
+    await page.goto(base + '?level=3');
+    await page.waitForFunction(() => window.cradle && window.cradle.startedAt, null, { timeout: 60000 });
+    check(await page.evaluate(() => window.cradle.scene()) === 'Loading_Screen', 'level 3 did not wait for its pack');
+    // Longer than the loading screen's six seconds.
+    await page.waitForTimeout(7000);
+    check(await page.evaluate(() => window.cradle.scene()) === 'Loading_Screen', 'level 3 started without its pack');
+    check(!(await arrived(page)).includes('level3'), 'the held pack arrived');
+    if (shots) await page.screenshot({ path: path.join(shots, 'level-waiting-for-its-pack.png') });
+    release();
+    await page.waitForFunction(() => window.cradle.scene() === 'SpaView', null, { timeout: 30000 });
+    check(problems.length === 0, `files missing: ${problems.join(' | ')}`);
+    console.log('ok: ?level=3 waited on the loading screen for its pack, then played');
+  },
+
+  // Each level's own play script through ?automation, with every file the
+  // game opens in /assets noted with the scene running before and after the
+  // command that opened it.
+  async contents(browser, base, site, e2e) {
+    const index = readIndex(site);
+    const packOf = new Map();
+    for (const pack of index.packs) for (const file of Object.keys(pack.files)) packOf.set(file, pack.name);
+    const levelOfScene = new Map(index.packs.filter((p) => p.scene).map((p) => [p.scene, p.name]));
+    const wrong = [];
+    let opened = 0;
+    for (const pack of index.packs.slice(1)) {
+      const level = pack.name.replace('level', '');
+      const file = path.join(e2e, `level${level}-play.script`);
+      const script = fs.existsSync(file) ? file : path.join(e2e, `level${level}-play-1300x768.script`);
+      const lines = readScript(script);
+      const context = await browser.newContext({ viewport: { width: 1300, height: 768 } });
+      const page = await context.newPage();
+      await page.goto(base + '?' + scriptParameters(lines).toString());
+      await page.waitForFunction(() => window.cradle && window.cradle.startedAt, null, { timeout: 60000 });
+      await page.evaluate(() => {
+        window.opened = [];
+        const open = Module.FS.open;
+        Module.FS.open = function (file, ...rest) {
+          if (typeof file === 'string' && file.startsWith('/assets/')) window.opened.push(file.slice(8));
+          return open.call(this, file, ...rest);
+        };
+      });
+      let before = await page.evaluate(() => window.cradle.scene());
+      const noting = async (p, line) => {
+        const answer = await command(p, line);
+        const [files, after] = await p.evaluate(() => [window.opened.splice(0), window.cradle.scene()]);
+        for (const name of files) {
+          opened += 1;
+          const allowed = ['first', levelOfScene.get(before), levelOfScene.get(after)];
+          if (!allowed.includes(packOf.get(name))) {
+            wrong.push(`${path.basename(script)}: ${name} (in ${packOf.get(name) || 'no pack'}) opened by ${after}`);
+          }
+        }
+        before = after;
+        return answer;
+      };
+      const { problems } = await playScript(page, lines, noting);
+      check(problems.length === 0, `${script}: ${problems.join(' | ')}`);
+      await context.close();
+    }
+    check(opened > 100, `only ${opened} files opened: the count of opened files is not working`);
+    check(wrong.length === 0, `files outside their level's pack and the first:\n  ${[...new Set(wrong)].join('\n  ')}`);
+    console.log(`ok: ${opened} files opened by the nine levels, each in its level's pack or the first`);
+  },
+};
+
+async function main() {
+  const [site, name, ...rest] = process.argv.slice(2);
+  check(site && tests[name], `usage: pack-tests.cjs SITE (${Object.keys(tests).join(' | ')}) ...`);
+  const server = await serve(site);
+  const browser = await launch();
+  try {
+    await tests[name](browser, server.url, site, ...rest);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch((error) => {
+  console.error('FAIL: ' + (error && error.message));
+  process.exit(1);
+});
