@@ -94,7 +94,10 @@ const tests = {
   async contents(browser, base, site, e2e) {
     const index = readIndex(site);
     const packOf = new Map();
-    for (const pack of index.packs) for (const file of Object.keys(pack.files)) packOf.set(file, pack.name);
+    // A file only levels use has a copy in each of their packs.
+    for (const pack of index.packs) {
+      for (const file of Object.keys(pack.files)) packOf.set(file, [...(packOf.get(file) || []), pack.name]);
+    }
     const levelOfScene = new Map(index.packs.filter((p) => p.scene).map((p) => [p.scene, p.name]));
     const wrong = [];
     let opened = 0;
@@ -122,8 +125,9 @@ const tests = {
         for (const name of files) {
           opened += 1;
           const allowed = ['first', levelOfScene.get(before), levelOfScene.get(after)];
-          if (!allowed.includes(packOf.get(name))) {
-            wrong.push(`${path.basename(script)}: ${name} (in ${packOf.get(name) || 'no pack'}) opened by ${after}`);
+          const packs = packOf.get(name) || [];
+          if (!packs.some((pack) => allowed.includes(pack))) {
+            wrong.push(`${path.basename(script)}: ${name} (in ${packs.join(', ') || 'no pack'}) opened by ${after}`);
           }
         }
         before = after;

@@ -10,11 +10,12 @@ Which file is whose is read from the game's code and the manifest:
   "BP_JigSaw%d_Use%d.png") belongs to that level, the level being the scene
   RedirectView.cpp builds for it and every source of game/ that scene's
   sources include (the shell and the toolkit are shared);
-- a file the shell, the toolkit or two levels name belongs to the first pack;
+- a file the shell or the toolkit names belongs to the first pack;
+- a file only levels name, two or more, has a copy in each of their packs,
+  so that a level needs its own pack alone;
 - a file no code names belongs to the level whose manifest section ("Level N:
   ...") lists it, anything else to the first pack;
-- an atlas's page pictures and an effect's picture go with the atlas or
-  effect, or to the first pack when another pack needs them too.
+- an atlas's page pictures and an effect's picture go with the atlas or effect.
 
 Pictures are recompressed losslessly (tools/assets/pngsqueeze.py, cached by
 their bytes in --cache), and files whose bytes are the same are stored once
@@ -195,32 +196,36 @@ def _references(folder_of, name):
 
 
 def assign(files, folder_of, per_level_named, shared_named, manifest_placed):
-    """{file: pack name}."""
+    """{file: [pack names]}: the first pack alone, or every level pack whose
+    level uses the file."""
     users = {}
     for level, named in per_level_named.items():
         for name in named:
-            users.setdefault(name, set()).add(level)
+            users.setdefault(name, set()).add(pack_name(level))
     owner = {}
     for name in files:
         if name in shared_named:
-            owner[name] = FIRST
+            owner[name] = {FIRST}
         elif name in users:
-            owner[name] = pack_name(next(iter(users[name]))) if len(users[name]) == 1 else FIRST
+            # Only levels name it: a copy in each of their packs, so that
+            # every level needs its own pack alone.
+            owner[name] = set(users[name])
         else:
             level = manifest_placed.get(name, 0)
-            owner[name] = pack_name(level) if level in LEVELS else FIRST
-    # An atlas's pages and an effect's picture go where it goes; a picture
-    # two packs need goes first.
+            owner[name] = {pack_name(level) if level in LEVELS else FIRST}
+    # An atlas's pages and an effect's picture go where it goes.
     wanted_by = {}
     for name in files:
         if name.endswith((".atlas", ".plist")):
             for ref in _references(folder_of, name):
                 if ref in files:
-                    wanted_by.setdefault(ref, set()).add(owner[name])
+                    wanted_by.setdefault(ref, set()).update(owner[name])
     for ref, packs in wanted_by.items():
-        packs = packs | ({owner[ref]} if ref in shared_named or ref in users else set())
-        owner[ref] = next(iter(packs)) if len(packs) == 1 else FIRST
-    return owner
+        if ref not in shared_named and ref not in users:
+            owner[ref] = set()
+        owner[ref] |= packs
+    return {name: [FIRST] if FIRST in packs else sorted(packs, key=lambda p: int(p[5:]))
+            for name, packs in owner.items()}
 
 
 # --- Writing -----------------------------------------------------------------
@@ -271,7 +276,7 @@ def build(folders, manifest_path, root, site, cache=None, jobs=None):
         blobs, where, entries = [], {}, {}
         offset = 0
         for name in files:
-            if owner[name] != pack:
+            if pack not in owner[name]:
                 continue
             body = data[name]
             digest = hashlib.sha256(body).digest()
@@ -289,8 +294,8 @@ def build(folders, manifest_path, root, site, cache=None, jobs=None):
         file = f"packs/{pack}-{hashlib.sha256(content).hexdigest()[:12]}.pack"
         _write_if_changed(os.path.join(site, file), content)
         written.add(os.path.basename(file))
-        packs.append({"name": pack, **({"scene": scenes[pack]} if pack in scenes else {}),
-                      "file": file, "bytes": len(content), "files": entries})
+        extra = {"scene": scenes[pack]} if pack in scenes else {}
+        packs.append({"name": pack, **extra, "file": file, "bytes": len(content), "files": entries})
     for stale in os.listdir(os.path.join(site, "packs")):
         if stale not in written:
             os.remove(os.path.join(site, "packs", stale))
