@@ -19,7 +19,7 @@ namespace {
 // The level the screen leads to: after level 9 comes level 1 again.
 int levelAfter(int level) { return level + 1 >= 10 ? 1 : level + 1; }
 // Set while a screen waiting for this level is built: its pack is the one to want.
-int buildingWaitFor = 0;
+int buildingWaitFor = -1;
 }  // namespace
 
 bool Loading_Screen::init() {
@@ -41,7 +41,7 @@ bool Loading_Screen::init() {
     addChild(mother, 3);
     WaterBubble(this, {650, 0}, 0);
 
-    wantLevelPack(buildingWaitFor ? buildingWaitFor : levelAfter(WhichLevel));
+    wantLevelPack(buildingWaitFor >= 0 ? buildingWaitFor : levelAfter(WhichLevel));
     progressBar->runAction(
         Sequence::create(ProgressTo::create(6.0f, 100), CallFunc::create([this] { advanceToNextLevel(); })));
     setPositionX(WidthAdjust);
@@ -68,7 +68,7 @@ bool Loading_Screen::onTouchBegan(Touch* touch, Event*) {
 Scene* Loading_Screen::createSceneWaitingFor(int level) {
     buildingWaitFor = level;
     Scene* scene = createScene();
-    buildingWaitFor = 0;
+    buildingWaitFor = -1;
     auto* screen = scene->getChildrenCount() > 0 ? dynamic_cast<Loading_Screen*>(scene->getChildren().front()) : nullptr;
     if (!screen) return scene;
     screen->progressBar->stopAllActions();

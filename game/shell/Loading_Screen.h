@@ -17,9 +17,9 @@ class Loading_Screen : public GameLayer {
 public:
     static eng::Scene* createScene() { return createSceneWith<Loading_Screen>(); }
     bool init() override;
-    // The loading screen on the way to `level` (from the level map or the
-    // start), shown only while that level's pack is on its way: it goes on
-    // as soon as the pack is in.
+    // The loading screen on the way to `level` (0: the level map; from the
+    // title, the map or the start), shown only while its pack is on its way:
+    // it goes on as soon as the pack is in.
     static eng::Scene* createSceneWaitingFor(int level);
 
 private:

@@ -3,10 +3,13 @@
 #include "engine/services/AssetPacks.h"
 
 namespace {
-bool hasOwnPack(int level) { return level >= 1 && level <= 9; }
+bool hasOwnPack(int level) { return level >= 0 && level <= 9; }
 }  // namespace
 
-std::string levelPackName(int level) { return hasOwnPack(level) ? "level" + std::to_string(level) : std::string(); }
+std::string levelPackName(int level) {
+    if (!hasOwnPack(level)) return {};
+    return level == 0 ? "map" : "level" + std::to_string(level);
+}
 
 bool levelPackReady(int level) { return !hasOwnPack(level) || eng::AssetPacks::instance().isReady(levelPackName(level)); }
 

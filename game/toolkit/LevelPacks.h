@@ -1,12 +1,13 @@
 #pragma once
-// Each level's pictures and sounds may come in a pack of their own, after the
-// title (the web page downloads them in the background, in play order). A
-// level whose pack has not arrived waits on the loading screen. Where the host
-// has every file at the start (desktop, headless, Android) every level is
-// ready at once.
+// The level map's and each level's pictures and sounds may come in a pack of
+// their own, after the title (the web page downloads them in the background,
+// in play order). A screen whose pack has not arrived waits on the loading
+// screen. Where the host has every file at the start (desktop, headless,
+// Android) every one is ready at once.
 #include <string>
 
-// "level1" to "level9"; the level map and the title need no pack of their own.
+// "map" for the level map (0), "level1" to "level9"; the title, the loading
+// screen and the popups need none of their own.
 std::string levelPackName(int level);
 bool levelPackReady(int level);
 // How much of the level's pack has arrived, 0 to 1.

@@ -15,6 +15,7 @@
 #include "game/shell/Loading_Screen.h"
 #include "game/shell/RedirectView.h"
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/LevelPacks.h"
 
 using namespace eng;
 
@@ -80,13 +81,14 @@ TEST_F(LevelPacksTest, ALevelWhosePackIsOnItsWayWaitsOnTheLoadingScreen) {
     };
     const Case cases[] = {
         {"from the map", false, 3, 3, "SpaView"},
+        {"to the map", false, 0, 0, "LevelScreen"},
         {"after level 4", true, 4, 5, "Mommy_Born"},
         {"after level 9", true, 9, 1, "Mommy_Eating"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         wanted.clear();
-        std::string pack = "level" + std::to_string(c.level);
+        std::string pack = levelPackName(c.level);
         AssetPacks::instance().expect(pack, 0.25);
         WhichLevel = c.whichLevel;
         if (c.fromLoadingScreen) {

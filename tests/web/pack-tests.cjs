@@ -1,7 +1,7 @@
 // The browser tests of the page's packs (host/web/packs.js, docs/web.md):
 //
-//   node pack-tests.cjs SITE split [SHOTS]      the title shows before any level's pack has come;
-//                                               the packs then come in play order
+//   node pack-tests.cjs SITE split [SHOTS]      the title shows before any other pack has come, Play
+//                                               waits for the map's; the packs then come in play order
 //   node pack-tests.cjs SITE level-waits [SHOTS]  ?level=3 waits on the loading screen while its
 //                                               pack is held back, then plays it
 //   node pack-tests.cjs SITE contents E2E_DIR   every file each level opens, played through its
@@ -53,23 +53,31 @@ const tests = {
   async split(browser, base, site, shots) {
     const index = readIndex(site);
     const levels = index.packs.slice(1).map((pack) => pack.name);
-    const { page, problems, requested, release } = await pageHolding(browser, /\/packs\/level/);
+    const { page, problems, requested, release } = await pageHolding(browser, /\/packs\/(map|level)/);
     await page.goto(base);
     await page.waitForFunction(() => window.cradle && window.cradle.scene && window.cradle.startedAt &&
                                       window.cradle.scene() === 'MainScreen', null, { timeout: 60000 });
-    await page.waitForTimeout(1000);
+    // The Play button's little bounce is over after a second.
+    await page.waitForTimeout(1500);
     check((await arrived(page)).join() === 'first', `before the level packs: ${await arrived(page)}`);
     check(await page.evaluate(() => !!window.cradle.locate('MainScreen_Play.png')), 'no Play button on the title');
     // The level packs are asked for after the title, the first level first.
-    check(requested.length >= 1 && requested[0].startsWith('level1-'), `asked for first: ${requested}`);
+    check(requested.length >= 1 && requested[0].startsWith('map-'), `asked for first: ${requested}`);
     if (shots) await page.screenshot({ path: path.join(shots, 'title-before-level-packs.png') });
+    // Play: the map waits for its pack on the loading screen.
+    const play = await page.evaluate(() => window.cradle.locate('MainScreen_Play.png'));
+    await page.mouse.click(play.x, play.y);
+    await page.waitForFunction(() => window.cradle.scene() === 'Loading_Screen', null, { timeout: 10000 })
+      .catch(async () => check(false, `Play led to ${await page.evaluate(() => window.cradle.scene())}`));
     release();
+    await page.waitForFunction(() => window.cradle.scene() === 'LevelScreen', null, { timeout: 60000 });
     await page.waitForFunction((count) => window.cradlePacks.arrived().length === count, levels.length + 1,
                                { timeout: 60000 });
     const order = requested.map((name) => name.replace(/-.*/, ''));
     check(order.join() === levels.join(), `the level packs came in the order ${order}`);
     check(problems.length === 0, `files missing: ${problems.join(' | ')}`);
-    console.log(`ok: the title showed with the first pack alone; ${levels.length} level packs followed in play order`);
+    console.log(`ok: the title showed with the first pack alone, the map waited for its pack; ` +
+                `${levels.length} packs followed in play order`);
   },
 
   async 'level-waits'(browser, base, site, shots) {
@@ -102,9 +110,10 @@ const tests = {
     const wrong = [];
     let opened = 0;
     for (const pack of index.packs.slice(1)) {
-      const level = pack.name.replace('level', '');
-      const file = path.join(e2e, `level${level}-play.script`);
-      const script = fs.existsSync(file) ? file : path.join(e2e, `level${level}-play-1300x768.script`);
+      const names = pack.name === 'map' ? ['levelmap-first-visit']
+        : [`${pack.name}-play`, `${pack.name}-play-1300x768`];
+      const script = names.map((name) => path.join(e2e, name + '.script')).find((file) => fs.existsSync(file));
+      check(script, `no e2e script plays ${pack.name}`);
       const lines = readScript(script);
       const context = await browser.newContext({ viewport: { width: 1300, height: 768 } });
       const page = await context.newPage();
@@ -139,7 +148,7 @@ const tests = {
     }
     check(opened > 100, `only ${opened} files opened: the count of opened files is not working`);
     check(wrong.length === 0, `files outside their level's pack and the first:\n  ${[...new Set(wrong)].join('\n  ')}`);
-    console.log(`ok: ${opened} files opened by the nine levels, each in its level's pack or the first`);
+    console.log(`ok: ${opened} files opened by the map and the nine levels, each in its own pack or the first`);
   },
 };
 

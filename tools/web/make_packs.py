@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Splits the asset folder into the web page's packs (docs/web.md).
 
-The first pack holds what the title, the level map, the loading screen and
-every level share (the music too); each level's own pictures and sounds go in
-a pack of their own, which the page downloads in the background in play order.
+The first pack holds what the title, the loading screen, the popups and the
+toolkit need (the music too); the level map's and each level's own pictures
+and sounds go in a pack of their own, which the page downloads in the
+background in play order, the map first.
 Which file is whose is read from the game's code and the manifest:
 
 - a file the code of one level names (a literal name, or a pattern such as
@@ -14,7 +15,7 @@ Which file is whose is read from the game's code and the manifest:
 - a file only levels name, two or more, has a copy in each of their packs,
   so that a level needs its own pack alone;
 - a file no code names belongs to the level whose manifest section ("Level N:
-  ...") lists it, anything else to the first pack;
+  ...", "Level map") lists it, anything else to the first pack;
 - an atlas's page pictures and an effect's picture go with the atlas or effect.
 
 Pictures are recompressed losslessly (tools/assets/pngsqueeze.py, cached by
@@ -43,7 +44,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 
-LEVELS = range(1, 10)
+# 0 is the level map, which has a pack of its own too.
+LEVELS = range(0, 10)
 FIRST = "first"
 ASSET_NAME = re.compile(r'"((?:[^"\\]|\\.)*\.(?:png|mp3|plist|json|atlas))"')
 INCLUDE = re.compile(r'#include\s+"(game/[^"]+\.h)"')
@@ -51,7 +53,11 @@ SCENE_OF_LEVEL = re.compile(r"case\s+(\d+):\s*return\s+(\w+)::createScene\(\)")
 
 
 def pack_name(level):
-    return f"level{level}"
+    return "map" if level == 0 else f"level{level}"
+
+
+def play_order():
+    return [FIRST] + [pack_name(level) for level in LEVELS]
 
 
 # --- What the code names -----------------------------------------------------
@@ -68,8 +74,12 @@ def _source_of(root, header):
     return [p for p in paths if os.path.isfile(p)]
 
 
+# The level map's scene lives in the shell but has its pack.
+OWN_SCREENS = ("game/shell/LevelScreen.h",)
+
+
 def _shared(header):
-    return header.startswith(("game/shell/", "game/toolkit/"))
+    return header.startswith(("game/shell/", "game/toolkit/")) and header not in OWN_SCREENS
 
 
 def level_scenes(root):
@@ -115,7 +125,8 @@ def shared_sources(root):
     for sub in ("game/shell", "game/toolkit"):
         for folder, _, files in os.walk(os.path.join(root, sub)):
             paths += [os.path.join(folder, f) for f in files if f.endswith((".cpp", ".h"))]
-    return sorted(paths)
+    own = {os.path.join(root, h[:-2] + ext) for h in OWN_SCREENS for ext in (".h", ".cpp")}
+    return sorted(p for p in paths if p not in own)
 
 
 def _matcher(literal):
@@ -150,9 +161,10 @@ def names_in(paths, files):
 # --- What the manifest places in each level's section ------------------------
 
 def manifest_levels(manifest_path):
-    """{file: level} for the files the manifest lists under "Level N: ..."."""
+    """{file: level} for the files the manifest lists under "Level N: ..."
+    (0 under "Level map"), None for the others."""
     from assets import manifest
-    heading = re.compile(r"#\s*Level\s+(\d+):")
+    heading = re.compile(r"#\s*Level\s+(?:(\d+):|(map)\b)")
     sections = []  # (line, level or 0)
     lines = _read(manifest_path).splitlines()
     for i, line in enumerate(lines, 1):
@@ -160,10 +172,10 @@ def manifest_levels(manifest_path):
         if line.startswith("# ----") and i < len(lines) and not lines[i].startswith("# ----") \
                 and lines[i].startswith("# "):
             match = heading.match(lines[i])
-            sections.append((i + 1, int(match.group(1)) if match else 0))
+            sections.append((i + 1, None if not match else 0 if match.group(2) else int(match.group(1))))
     placed = {}
     for entry in manifest.read(manifest_path):
-        level = 0
+        level = None
         for start, section_level in sections:
             if start <= entry.line:
                 level = section_level
@@ -211,7 +223,7 @@ def assign(files, folder_of, per_level_named, shared_named, manifest_placed):
             # every level needs its own pack alone.
             owner[name] = set(users[name])
         else:
-            level = manifest_placed.get(name, 0)
+            level = manifest_placed.get(name)
             owner[name] = {pack_name(level) if level in LEVELS else FIRST}
     # An atlas's pages and an effect's picture go where it goes.
     wanted_by = {}
@@ -224,7 +236,8 @@ def assign(files, folder_of, per_level_named, shared_named, manifest_placed):
         if ref not in shared_named and ref not in users:
             owner[ref] = set()
         owner[ref] |= packs
-    return {name: [FIRST] if FIRST in packs else sorted(packs, key=lambda p: int(p[5:]))
+    order = play_order()
+    return {name: [FIRST] if FIRST in packs else sorted(packs, key=order.index)
             for name, packs in owner.items()}
 
 
@@ -267,7 +280,7 @@ def build(folders, manifest_path, root, site, cache=None, jobs=None):
     with concurrent.futures.ProcessPoolExecutor(max_workers=jobs) as pool:
         data = dict(pool.map(_squeezed, work, chunksize=8))
 
-    order = [FIRST] + [pack_name(level) for level in LEVELS]
+    order = play_order()
     scenes = {pack_name(level): cls for level, cls in level_scenes(root).items()}
     packs, stored_first = [], {}
     os.makedirs(os.path.join(site, "packs"), exist_ok=True)
