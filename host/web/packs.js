@@ -105,12 +105,15 @@ window.cradlePacks = (function () {
     module.ccall('cradle_pack_expected', null, ['string', 'number'], [name, state.loaded / Math.max(1, state.pack.bytes)]);
   }
 
-  // Level packs one after another in play order; a wanted one at once.
+  // Level packs one after another in play order; a wanted one at once, and
+  // the queue starts no other pack until it is in (the link is the game's).
   let queueRunning = false;
+  let wanted = Promise.resolve();
   async function fetchInOrder() {
     if (queueRunning) return;
     queueRunning = true;
     for (const [name, state] of states) {
+      await wanted;
       if (state.arrived) continue;
       try {
         await arrive(name);
@@ -153,7 +156,8 @@ window.cradlePacks = (function () {
     // From the game: a level is next.
     want(name) {
       if (!states.has(name) || states.get(name).arrived) return;
-      arrive(name).catch(() => {});
+      const coming = arrive(name).catch(() => {});
+      wanted = Promise.all([wanted, coming]);
     },
     // For the tests and the benchmark: which packs are in.
     arrived() {
