@@ -154,9 +154,11 @@ window.cradlePacks = (function () {
       fetchInOrder();
     },
     // From the game: a level is next.
+    // A wanted pack that could not be fetched (the link dropped) is tried
+    // again every few seconds: the game waits for it.
     want(name) {
       if (!states.has(name) || states.get(name).arrived) return;
-      const coming = arrive(name).catch(() => {});
+      const coming = arrive(name).catch(() => setTimeout(() => window.cradlePacks.want(name), 3000));
       wanted = Promise.all([wanted, coming]);
     },
     // For the tests and the benchmark: which packs are in.

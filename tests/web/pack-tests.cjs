@@ -3,7 +3,7 @@
 //   node pack-tests.cjs SITE split [SHOTS]      the title shows before any other pack has come, Play
 //                                               waits for the map's; the packs then come in play order
 //   node pack-tests.cjs SITE level-waits [SHOTS]  ?level=3 waits on the loading screen while its
-//                                               pack is held back, then plays it
+//                                               pack fails once and is then held back, then plays it
 //   node pack-tests.cjs SITE contents E2E_DIR   every file each level opens, played through its
 //                                               e2e script, is in its pack or the first
 //
@@ -22,8 +22,9 @@ function readIndex(site) {
   return JSON.parse(fs.readFileSync(path.join(site, 'packs.json'), 'utf8'));
 }
 
-// A page whose requests for the packs matching `held` wait until release().
-async function pageHolding(browser, held, viewport = { width: 1280, height: 720 }) {
+// A page whose requests for the packs matching `held` wait until release();
+// the first `failing` of them fail as a dropped link does.
+async function pageHolding(browser, held, { failing = 0, viewport = { width: 1280, height: 720 } } = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
   const page = await context.newPage();
   const problems = [];
@@ -39,6 +40,10 @@ async function pageHolding(browser, held, viewport = { width: 1280, height: 720 
   const requested = [];
   await page.route((url) => held.test(url.pathname), async (route) => {
     requested.push(new URL(route.request().url()).pathname.replace(/.*\//, ''));
+    if (requested.length <= failing) {
+      await route.abort('internetdisconnected');
+      return;
+    }
     await released;
     await route.continue();
   });
@@ -81,7 +86,8 @@ const tests = {
   },
 
   async 'level-waits'(browser, base, site, shots) {
-    const { page, problems, release } = await pageHolding(browser, /\/packs\/level3-/);
+    // The first request fails: the pack is asked for again.
+    const { page, problems, requested, release } = await pageHolding(browser, /\/packs\/level3-/, { failing: 1 });
     await page.goto(base + '?level=3');
     await page.waitForFunction(() => window.cradle && window.cradle.startedAt, null, { timeout: 60000 });
     check(await page.evaluate(() => window.cradle.scene()) === 'Loading_Screen', 'level 3 did not wait for its pack');
@@ -89,6 +95,7 @@ const tests = {
     await page.waitForTimeout(7000);
     check(await page.evaluate(() => window.cradle.scene()) === 'Loading_Screen', 'level 3 started without its pack');
     check(!(await arrived(page)).includes('level3'), 'the held pack arrived');
+    check(requested.length >= 2, `level 3's pack was asked for ${requested.length} time(s) after a failed request`);
     if (shots) await page.screenshot({ path: path.join(shots, 'level-waiting-for-its-pack.png') });
     release();
     await page.waitForFunction(() => window.cradle.scene() === 'SpaView', null, { timeout: 30000 });
