@@ -86,8 +86,9 @@ const tests = {
   },
 
   async 'level-waits'(browser, base, site, shots) {
-    // The first request fails: the pack is asked for again.
-    const { page, problems, requested, release } = await pageHolding(browser, /\/packs\/level3-/, { failing: 1 });
+    // The first two requests fail (the one the level asks for, the one of the
+    // background queue): the pack is asked for again.
+    const { page, problems, requested, release } = await pageHolding(browser, /\/packs\/level3-/, { failing: 2 });
     await page.goto(base + '?level=3');
     await page.waitForFunction(() => window.cradle && window.cradle.startedAt, null, { timeout: 60000 });
     check(await page.evaluate(() => window.cradle.scene()) === 'Loading_Screen', 'level 3 did not wait for its pack');
@@ -95,7 +96,7 @@ const tests = {
     await page.waitForTimeout(7000);
     check(await page.evaluate(() => window.cradle.scene()) === 'Loading_Screen', 'level 3 started without its pack');
     check(!(await arrived(page)).includes('level3'), 'the held pack arrived');
-    check(requested.length >= 2, `level 3's pack was asked for ${requested.length} time(s) after a failed request`);
+    check(requested.length >= 3, `level 3's pack was asked for ${requested.length} time(s) after two failed requests`);
     if (shots) await page.screenshot({ path: path.join(shots, 'level-waiting-for-its-pack.png') });
     release();
     await page.waitForFunction(() => window.cradle.scene() === 'SpaView', null, { timeout: 30000 });
