@@ -1,5 +1,5 @@
 // The page around the game (docs/web.md): checks what the browser can do,
-// shows the loading bar while index.wasm and the pack (index.data) download,
+// shows the loading bar while index.wasm and the first pack (packs.js) download,
 // keeps the store in IndexedDB, and starts the game: in real time, or with
 // ?automation as window.cradle.command(line).
 'use strict';
