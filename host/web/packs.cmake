@@ -24,3 +24,4 @@ add_custom_command(
   COMMENT "Splitting the asset pack into the page's packs"
   VERBATIM)
 add_custom_target(web_packs ALL DEPENDS ${CRADLE_PACKS_STAMP})
+add_dependencies(web_packs assets)

@@ -61,7 +61,7 @@ set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/host/web/page.html ${CMAKE_SOURCE_DIR}/ho
                    ${CMAKE_SOURCE_DIR}/host/web/page.css ${CMAKE_SOURCE_DIR}/host/web/packs.js)
 set_target_properties(cradle_web PROPERTIES
   OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CRADLE_SITE}
-  LINK_DEPENDS "${CRADLE_ASSET_STAMP};${CMAKE_SOURCE_DIR}/host/web/page.html"
+  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/host/web/page.html"
   # emcc's JavaScript tools find Debian's acorn only through NODE_PATH.
   RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 target_link_options(cradle_web PRIVATE
