@@ -151,7 +151,8 @@ window.cradlePacks = (function () {
       for (const [name, state] of states) {
         if (!state.arrived) progress(name);
       }
-      fetchInOrder();
+      // The queue starts once the title's first frame is up.
+      requestAnimationFrame(() => setTimeout(fetchInOrder, 0));
     },
     // From the game: a level is next.
     // A wanted pack that could not be fetched (the link dropped) is tried
