@@ -151,8 +151,10 @@ window.cradlePacks = (function () {
       for (const [name, state] of states) {
         if (!state.arrived) progress(name);
       }
-      // The queue starts once the title's first frame is up.
+      // The queue starts once the title's first frame is up (or after a
+      // second, in a tab that draws no frames while hidden).
       requestAnimationFrame(() => setTimeout(fetchInOrder, 0));
+      setTimeout(fetchInOrder, 1000);
     },
     // From the game: a level is next.
     // A wanted pack that could not be fetched (the link dropped) is tried
