@@ -26,7 +26,7 @@ function median(values) {
 
 function downloadSizes() {
   const rows = [];
-  for (const name of ['index.wasm', 'index.js', 'index.data', 'index.html', 'page.js', 'page.css']) {
+  for (const name of ['index.wasm', 'index.js', 'index.html', 'page.js', 'packs.js', 'packs.json', 'page.css']) {
     const bytes = fs.readFileSync(path.join(site, name));
     rows.push({ name, bytes: bytes.length, gzipped: zlib.gzipSync(bytes, { level: 9 }).length });
   }

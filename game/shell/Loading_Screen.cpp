@@ -10,9 +10,17 @@
 #include "game/shell/Globals.h"
 #include "game/shell/RedirectView.h"
 #include "game/toolkit/Helpers.h"
+#include "game/toolkit/LevelPacks.h"
 #include "game/toolkit/Plumora.h"
 
 using namespace eng;
+
+namespace {
+// The level the screen leads to: after level 9 comes level 1 again.
+int levelAfter(int level) { return level + 1 >= 10 ? 1 : level + 1; }
+// Set while a screen waiting for this level is built: its pack is the one to want.
+int buildingWaitFor = -1;
+}  // namespace
 
 bool Loading_Screen::init() {
     if (!Layer::init()) return false;
@@ -33,6 +41,7 @@ bool Loading_Screen::init() {
     addChild(mother, 3);
     WaterBubble(this, {650, 0}, 0);
 
+    wantLevelPack(buildingWaitFor >= 0 ? buildingWaitFor : levelAfter(WhichLevel));
     progressBar->runAction(
         Sequence::create(ProgressTo::create(6.0f, 100), CallFunc::create([this] { advanceToNextLevel(); })));
     setPositionX(WidthAdjust);
@@ -56,9 +65,45 @@ bool Loading_Screen::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
+Scene* Loading_Screen::createSceneWaitingFor(int level) {
+    buildingWaitFor = level;
+    Scene* scene = createScene();
+    buildingWaitFor = -1;
+    auto* screen = scene->getChildrenCount() > 0 ? dynamic_cast<Loading_Screen*>(scene->getChildren().front()) : nullptr;
+    if (!screen) return scene;
+    screen->progressBar->stopAllActions();
+    screen->waitForPack(level, [level] { RedirectView(level); });
+    return scene;
+}
+
 void Loading_Screen::advanceToNextLevel() {
+    if (!levelPackReady(levelAfter(WhichLevel))) {
+        waitForPack(levelAfter(WhichLevel), [this] { advanceToNextLevel(); });
+        return;
+    }
     Plumora::showInterstitialAds();
     ++WhichLevel;
     log("WhichLevel==%d", WhichLevel);
     RedirectView(WhichLevel);
+}
+
+// Checked every frame; the bar shows how much of the pack has come.
+void Loading_Screen::waitForPack(int level, std::function<void()> then) {
+    showPackBar();
+    packBar->setPercentage(static_cast<float>(levelPackFraction(level) * 100));
+    schedule(
+        [this, level, then](float) {
+            packBar->setPercentage(static_cast<float>(levelPackFraction(level) * 100));
+            if (!levelPackReady(level)) return;
+            unschedule("waitForPack");
+            then();
+        },
+        "waitForPack");
+}
+
+// Below the "loading" text, in sight, unlike the bar that keeps the six seconds.
+void Loading_Screen::showPackBar() {
+    if (packBar) return;
+    Sprite* back = createSprite(this, "Loading_ProgressBack.png", {650, 100}, 2);
+    packBar = addBar(back, "Loading_Progress.png", centreOf(back), BarGrowth::FromLeft, 0);
 }

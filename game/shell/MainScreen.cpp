@@ -7,7 +7,9 @@
 #include "engine/widgets/SkeletonAnimation.h"
 #include "game/shell/Globals.h"
 #include "game/shell/LevelScreen.h"
+#include "game/shell/Loading_Screen.h"
 #include "game/toolkit/Helpers.h"
+#include "game/toolkit/LevelPacks.h"
 #include "game/toolkit/demoClass.h"
 #include "game/toolkit/Nudge.h"
 
@@ -89,7 +91,10 @@ void MainScreen::startPlay() {
     AddParticle(this, playButton->getPosition(), false, true, 1000, true);
     playButton->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f),
                                            CallFunc::create([] {
-                                               Director::getInstance()->replaceScene(LevelScreen::createScene());
+                                               // The map's pictures may still be on their way (the web page).
+                                               Director::getInstance()->replaceScene(
+                                                   levelPackReady(0) ? LevelScreen::createScene()
+                                                                     : Loading_Screen::createSceneWaitingFor(0));
                                            })));
     Touch_Method(10);
 }

@@ -13,6 +13,8 @@
 #include "game/mother/SpaView.h"
 #include "game/shell/Globals.h"
 #include "game/shell/LevelScreen.h"
+#include "game/shell/Loading_Screen.h"
+#include "game/toolkit/LevelPacks.h"
 #include "game/toolkit/Plumora.h"
 
 using namespace eng;
@@ -45,7 +47,9 @@ void RedirectView(int level) {
     }
     Plumora::hideRectangleBanner();
     Plumora::showBannerAdsTop();
-    Scene* scene = sceneForLevel(level);
+    // A level whose pictures have not arrived waits for them on the loading
+    // screen, never showing a missing picture.
+    Scene* scene = levelPackReady(level) ? sceneForLevel(level) : Loading_Screen::createSceneWaitingFor(level);
     if (!scene) {
         log("RedirectView: no scene for level %d", level);
         return;

@@ -14,6 +14,7 @@
 #include "host/automation/SceneQueries.h"
 #include "host/web/PageAutomation.h"
 #include "host/web/WebGame.h"
+#include "host/web/WebPacks.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
     // Real time; ?level=N routes to a level as --level does on the desktop.
     ParsedOptions parsed = parseLaunchOptions(arguments);
     if (!parsed.error.empty()) std::cerr << "cradle: " << parsed.error << "; starting on the title\n";
+    // The level packs still on their way, before --level routes to one.
+    startWebPacks();
     game = new WebGame(std::cerr);
     if (!game->start(parsed.error.empty() ? parsed.options.level : std::nullopt)) {
         EM_ASM({ Module.cradleStarted(0); });

@@ -4,7 +4,7 @@
 #
 #   cmake -DSITE=build-web/site -P host/web/files-manifest.cmake
 set(entries "")
-foreach(name index.js index.wasm index.data)
+foreach(name index.js index.wasm)
   file(SIZE ${SITE}/${name} size)
   file(SHA256 ${SITE}/${name} hash)
   list(APPEND entries "    \"${name}\": {\"size\": ${size}, \"sha256\": \"${hash}\"}")

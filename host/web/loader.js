@@ -42,9 +42,9 @@ window.CradleLoader = (function () {
       throw new LoadError(name + ' is not the file the page was built with (its SHA-256 differs)');
   }
 
-  // Fetches every name at once; `onProgress(fraction)` never goes back, and
-  // `onFile(name, bytes)` is called as each file is in and checked. Resolves
-  // with name -> ArrayBuffer once all are.
+  // Fetches every name at once; `onProgress(fraction, bytes, total)` never
+  // goes back, and `onFile(name, bytes)` is called as each file is in and
+  // checked. Resolves with name -> ArrayBuffer once all are.
   async function load(names, onProgress, onFile = () => {}) {
     const expected = await manifest();
     const loaded = {}, totals = {};
@@ -60,7 +60,7 @@ window.CradleLoader = (function () {
       const fraction = total > 0 && names.every((name) => totals[name]) ? done / total : 0;
       if (fraction > shown) {
         shown = fraction;
-        onProgress(shown);
+        onProgress(shown, done, total);
       }
     };
     // The bytes of one file, through the browser's cache as `cache` says.

@@ -1,7 +1,9 @@
 // The page around the game (docs/web.md): checks what the browser can do,
+// The page around the game (docs/web.md): checks what the browser can do,
 // shows the loading bar while the game's files download and are checked
-// (loader.js), reads the store from IndexedDB and writes it back (store.js),
-// and starts the game: in real time, or with ?automation as
+// (loader.js) with the first of its packs of pictures and sounds (packs.js),
+// reads the store from IndexedDB and writes it back (store.js), and starts
+// the game: in real time, or with ?automation as
 // window.cradle.command(line). Problems are told in plain words, with the
 // detail in the console.
 'use strict';
@@ -44,17 +46,33 @@
     return;
   }
 
-  // --- Loading: every file the game needs, in one bar (loader.js) ----------
-  function showProgress(fraction) {
-    // 100% only once the game has started.
-    const percent = Math.min(99, Math.floor(fraction * 100));
+  // --- Loading: every file the game needs, in one bar -----------------------
+  // The game's script and wasm (loader.js) and the packs it starts with
+  // (packs.js), weighed by their bytes; the bar never
+  // goes back and shows 100% only once the game has started.
+  const progress = { files: [0, 0], packs: [0, 0] };
+  let shownPercent = 0;
+  function showProgress() {
+    const loaded = progress.files[0] + progress.packs[0];
+    const total = progress.files[1] + progress.packs[1];
+    // Until both sizes are known the bar waits, so it cannot run ahead.
+    if (!progress.files[1] || !progress.packs[1]) return;
+    const percent = Math.max(shownPercent, Math.min(99, Math.floor(loaded * 100 / total)));
+    shownPercent = percent;
     $('filled').style.width = percent + '%';
     $('percent').textContent = percent + '%';
   }
-  const GAME_SCRIPT = 'index.js', WASM = 'index.wasm', PACK = 'index.data';
+  window.cradlePacks.onProgress = (loaded, total) => {
+    progress.packs = [loaded, total];
+    showProgress();
+  };
+  const GAME_SCRIPT = 'index.js', WASM = 'index.wasm';
   // The wasm compiles while the rest still downloads.
   let compiled = null;
-  const files = CradleLoader.load([GAME_SCRIPT, WASM, PACK], showProgress, (name, bytes) => {
+  const files = CradleLoader.load([GAME_SCRIPT, WASM], (fraction, loaded, total) => {
+    progress.files = [loaded, total];
+    showProgress();
+  }, (name, bytes) => {
     if (name !== WASM) return;
     compiled = WebAssembly.compile(bytes);
     // A wasm that does not compile is told once the game would start.
@@ -192,7 +210,7 @@
     arguments: automation ? automationArguments() : params.has('level') ? ['--level', params.get('level')] : [],
     // index.js is started from a copy in memory; its neighbours are the page's.
     locateFile: (name) => new URL(name, document.baseURI).href,
-    preRun: [() => {
+    preRun: [() => window.cradlePacks.preRun(Module), () => {
       const FS = Module.FS;
       FS.mkdir('/data');
       Module.addRunDependency('cradle-store');
@@ -211,13 +229,12 @@
         .catch((error) => showProblem(CANNOT_LOAD, error));
       return {};
     },
-    // The pack, already fetched and checked.
-    getPreloadedPackage: () => loadedPack,
     setStatus() {},
     monitorRunDependencies() {},
     print: gameLine,
     printErr: gameLine,
     cradleWriteThrough: writeThrough,
+    cradlePackProblem: (error) => showProblem(CANNOT_LOAD, error),
     cradleStarted(started) {
       $('loading').hidden = true;
       if (!started) {
@@ -239,9 +256,7 @@
   };
   // The game starts once every file is in and checked: its script from the
   // bytes already fetched, so that the bar counted it too.
-  let loadedPack = null;
   files.then((bytes) => {
-    loadedPack = bytes[PACK];
     const script = document.createElement('script');
     script.src = URL.createObjectURL(new Blob([bytes[GAME_SCRIPT]], { type: 'text/javascript' }));
     document.body.appendChild(script);

@@ -47,24 +47,25 @@ set(CRADLE_SDL_INCLUDE_DIRS ${WEB_PREFIX}/include/SDL2)
 include(${CMAKE_SOURCE_DIR}/cmake/Engine.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/GameLibraries.cmake)
 
-# The placeholder pack, made as for the desktop (docs/assets.md), preloaded
-# into the page's file system at /assets.
+# The placeholder pack, made as for the desktop (docs/assets.md), split into
+# the page's packs (host/web/packs.cmake), which packs.js puts at /assets.
 include(${CMAKE_SOURCE_DIR}/cmake/AssetPack.cmake)
 
 # The page: index.html (host/web/page.html), page.js, and emcc's index.js,
-# index.wasm and index.data (the pack).
+# index.wasm, and the packs.
 set(CRADLE_SITE ${CMAKE_BINARY_DIR}/site)
 file(WRITE ${CMAKE_BINARY_DIR}/library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/*.cpp)
 add_executable(cradle_web ${WEB_SOURCES})
 target_link_libraries(cradle_web PRIVATE cradle_automation)
 add_dependencies(cradle_web assets)
+include(${CMAKE_SOURCE_DIR}/host/web/packs.cmake)
 set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/host/web/page.html ${CMAKE_SOURCE_DIR}/host/web/page.js
                    ${CMAKE_SOURCE_DIR}/host/web/page.css ${CMAKE_SOURCE_DIR}/host/web/store.js
-                   ${CMAKE_SOURCE_DIR}/host/web/loader.js)
+                   ${CMAKE_SOURCE_DIR}/host/web/loader.js ${CMAKE_SOURCE_DIR}/host/web/packs.js)
 set_target_properties(cradle_web PROPERTIES
   OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CRADLE_SITE}
-  LINK_DEPENDS "${CRADLE_ASSET_STAMP};${CMAKE_SOURCE_DIR}/host/web/page.html"
+  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/host/web/page.html"
   # emcc's JavaScript tools find Debian's acorn only through NODE_PATH.
   RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 target_link_options(cradle_web PRIVATE
@@ -75,11 +76,10 @@ target_link_options(cradle_web PRIVATE
   # SDL 2.26 calls these from JavaScript; without them no frame is drawn.
   # (From a file: CMake's link rule mangles a '$' on the command line.)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json
-  "-sEXPORTED_FUNCTIONS=['_main','_cradle_command','_cradle_page_hidden','_cradle_scene','_cradle_locate','_cradle_frame_work','_cradle_frames','_cradle_store_changed','_cradle_drawing_lost','_cradle_drawing_restored']"
+  "-sEXPORTED_FUNCTIONS=['_main','_cradle_command','_cradle_page_hidden','_cradle_scene','_cradle_locate','_cradle_frame_work','_cradle_frames','_cradle_store_changed','_cradle_drawing_lost','_cradle_drawing_restored','_cradle_pack_expected','_cradle_pack_arrived']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS']"
-  --shell-file ${CMAKE_SOURCE_DIR}/host/web/page.html
-  --preload-file ${CRADLE_ASSET_DIR}@/assets
-  --exclude-file ${CRADLE_ASSET_DIR}/.pack-contents)
+  -sFORCE_FILESYSTEM=1
+  --shell-file ${CMAKE_SOURCE_DIR}/host/web/page.html)
 # The sizes and hashes page.js checks the downloads against (files.json).
 add_custom_command(TARGET cradle_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSITE=${CRADLE_SITE} -P ${CMAKE_SOURCE_DIR}/host/web/files-manifest.cmake VERBATIM)
@@ -87,6 +87,6 @@ add_custom_command(TARGET cradle_web POST_BUILD
 add_custom_target(web_page_files ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/host/web/page.js
           ${CMAKE_SOURCE_DIR}/host/web/page.css ${CMAKE_SOURCE_DIR}/host/web/store.js
-          ${CMAKE_SOURCE_DIR}/host/web/loader.js ${CRADLE_SITE}
+          ${CMAKE_SOURCE_DIR}/host/web/loader.js ${CMAKE_SOURCE_DIR}/host/web/packs.js ${CRADLE_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CRADLE_ASSET_DIR}/cradle_icon.png ${CRADLE_SITE}/icon.png
   DEPENDS cradle_web ${WEB_PAGE_FILES} VERBATIM)

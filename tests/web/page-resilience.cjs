@@ -266,7 +266,11 @@ async function playsWithoutStore(browser, base, breakStore) {
 
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
                 '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png' };
-const GAME_FILES = ['index.js', 'index.wasm', 'index.data'];
+// What the start waits for: the game's script, its wasm and the first pack
+// of its pictures and sounds ("first pack" in the cases below).
+const FIRST_PACK = 'first pack';
+const gameFiles = (site) => ['index.js', 'index.wasm',
+                             JSON.parse(fs.readFileSync(path.join(site, 'packs.json'), 'utf8')).packs[0].file];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A server of the site that sends the game's files as `how` says: encoded
@@ -275,6 +279,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // that the bar has steps to show. `sent` is its timeline: [time, the share
 // of the game's bytes sent so far, each file weighed by its size unpacked].
 function fixtureServer(site, how) {
+  const GAME_FILES = gameFiles(site);
+  const firstPack = GAME_FILES[2];
   const unpacked = Object.fromEntries(GAME_FILES.map((name) => [name, fs.statSync(path.join(site, name)).size]));
   const whole = GAME_FILES.reduce((sum, name) => sum + unpacked[name], 0);
   const shares = {};
@@ -286,9 +292,12 @@ function fixtureServer(site, how) {
     sent.push([Date.now(), GAME_FILES.reduce((sum, file) => sum + (shares[file] || 0) * unpacked[file], 0) / whole]);
   };
   const server = http.createServer(async (request, response) => {
-    const name = path.basename(new URL(request.url, 'http://127.0.0.1').pathname) || 'index.html';
+    const name = path.normalize(decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname))
+      .replace(/^\/+/, '') || 'index.html';
+    // The cases name the first pack by its part, not by its hashed name.
+    const part = name === firstPack ? FIRST_PACK : name;
     const file = path.join(site, name);
-    if (!fs.existsSync(file) || how.missing === name) {
+    if (!fs.existsSync(file) || fs.statSync(file).isDirectory() || how.missing === part) {
       response.writeHead(404).end();
       return;
     }
@@ -296,9 +305,9 @@ function fixtureServer(site, how) {
     const headers = { 'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream',
                       'Cache-Control': 'no-store' };
     const game = GAME_FILES.includes(name);
-    if (game && how.truncate === name) bytes = bytes.subarray(0, Math.floor(bytes.length / 2));
+    if (game && how.truncate === part) bytes = bytes.subarray(0, Math.floor(bytes.length / 2));
     // An old copy (one byte differs) unless asked past the caches.
-    if (game && how.staleUnlessReload === name && request.method === 'GET') {
+    if (game && how.staleUnlessReload === part && request.method === 'GET') {
       if (request.headers['cache-control'] === 'no-cache') {
         ++fetchedAgain;
       } else {
@@ -319,7 +328,7 @@ function fixtureServer(site, how) {
       response.writeHead(200, headers).end();
       return;
     }
-    if (game && how.delay && how.delay[name]) await sleep(how.delay[name]);
+    if (game && how.delay && how.delay[part]) await sleep(how.delay[part]);
     response.writeHead(200, headers);
     if (!game) {
       response.end(bytes);
@@ -331,7 +340,7 @@ function fixtureServer(site, how) {
       // Noted before the bytes go: the page cannot have them earlier.
       note(name, end / bytes.length);
       response.write(bytes.subarray(at, end));
-      await sleep(how.pause && how.pause[name] || 15);
+      await sleep(how.pause && how.pause[part] || 15);
     }
     response.end();
   });
@@ -358,10 +367,11 @@ const loadingCases = {
   // would fill first and then fall back.
   chunked: { how: { chunked: true, headWithoutLength: true, pause: { 'index.wasm': 60 } }, starts: true },
   // The pack answers late: a bar over the wasm alone shows 99 % meanwhile.
-  'no-head-length': { how: { headWithoutLength: true, delay: { 'index.data': 1500 } }, starts: true },
-  // A cache kept an old pack beside the new files.json: fetched again.
-  'stale-copy': { how: { staleUnlessReload: 'index.data' }, starts: true, fetchedAgain: 1 },
-  truncated: { how: { truncate: 'index.data' }, starts: false, detail: /index\.data has \d+ bytes, not the \d+/ },
+  'no-head-length': { how: { headWithoutLength: true, delay: { [FIRST_PACK]: 1500 } }, starts: true },
+  // A cache kept an old wasm beside the new files.json: fetched again.
+  'stale-copy': { how: { staleUnlessReload: 'index.wasm' }, starts: true, fetchedAgain: 1 },
+  truncated: { how: { truncate: FIRST_PACK }, starts: false, detail: /first-\w+\.pack: shorter than packs\.json says/ },
+  'truncated-wasm': { how: { truncate: 'index.wasm' }, starts: false, detail: /index\.wasm has \d+ bytes, not the \d+/ },
   'missing-wasm': { how: { missing: 'index.wasm' }, starts: false, detail: /index\.wasm: 404/ },
 };
 

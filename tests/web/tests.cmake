@@ -23,6 +23,12 @@ if(CRADLE_TESTS AND CRADLE_WEB_BUILD)
   add_test(NAME web.store-reload COMMAND node ${web_tests} ${web_site} store-reload)
   add_test(NAME web.real-time-play COMMAND node ${web_tests} ${web_site} real-time-play)
   include(${CMAKE_CURRENT_LIST_DIR}/resilience.cmake)
+  # The packs (host/web/packs.js): the title before the level packs, a level
+  # waiting for its pack, and every file a level opens in its pack.
+  set(pack_tests ${CMAKE_SOURCE_DIR}/tests/web/pack-tests.cjs)
+  add_test(NAME web.packs-split COMMAND node ${pack_tests} ${web_site} split)
+  add_test(NAME web.packs-level-waits COMMAND node ${pack_tests} ${web_site} level-waits)
+  add_test(NAME web.packs-contents COMMAND node ${pack_tests} ${web_site} contents ${CMAKE_SOURCE_DIR}/tests/e2e)
 
   get_property(all_tests DIRECTORY PROPERTY TESTS)
   list(FILTER all_tests INCLUDE REGEX "^web\\.")

@@ -13,7 +13,7 @@ import re
 
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
-from . import colours, motifs, pictures, puzzle, scenes
+from . import colours, motifs, pictures, pngsqueeze, puzzle, scenes
 
 SUPERSAMPLE = 2
 TIP_COLOUR = (230, 30, 40)
@@ -843,7 +843,7 @@ def _put_sign(img, look, box, rgba, opts):
 def png_bytes(img):
     buf = io.BytesIO()
     img.save(buf, "PNG", compress_level=6)
-    return buf.getvalue()
+    return pngsqueeze.squeeze(buf.getvalue())
 
 
 def make(entry, names=False):
