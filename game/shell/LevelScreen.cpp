@@ -146,6 +146,8 @@ void LevelScreen::onTouchMoved(Touch* touch, Event*) {
     placeMap({map->getPositionX() + touch->getDelta().x, map->getPositionY()});
 }
 
+void LevelScreen::letGoOfCancelledTouch() { LevelScreenCurrentPosi = map->getPosition(); }
+
 void LevelScreen::onTouchEnded(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);
     LevelScreenCurrentPosi = map->getPosition();

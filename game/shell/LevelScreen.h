@@ -22,6 +22,8 @@ private:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    // A drag taken away keeps the map where it was left.
+    void letGoOfCancelledTouch() override;
 
     void addLevelPictures();
     void addDecorations();

@@ -81,7 +81,11 @@ void HoldTimerLayer::registerListeners(bool swallowTouches) {
 
 void HoldTimerLayer::Enable_Keyback() { dispatcher().addEventListenerWithSceneGraphPriority(idleBackKey(), this); }
 
-void HoldTimerLayer::onTouchCancelled(eng::Touch*, eng::Event*) { eng::log("touch cancelled"); }
+void HoldTimerLayer::onTouchCancelled(eng::Touch* touch, eng::Event*) {
+    eng::log("touch cancelled");
+    touchLocation = touchInLayer(touch);
+    letGoOfCancelledTouch();
+}
 
 // --- ListenerLayer --------------------------------------------------------
 

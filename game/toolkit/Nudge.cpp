@@ -167,6 +167,9 @@ void Nudge::update(float dt) {
         stepThing = step->thing;
     }
     idle += dt;
+    // The step done (the screen holds after it) or another thing to do: the
+    // work under the rubbing hand is over.
+    if (cueThing && (screen->isWaiting() || popupOver(screen) || (step && step->thing != cueThing))) hideCue();
     if (down) {
         fingerDown(dt);
         return;
@@ -290,11 +293,6 @@ void Nudge::watchForRubbing(float dt) {
 // Lifted with an arrow gone: once the screen says its step again, the same
 // step means the work there goes on. The cue stays until the step moves on.
 void Nudge::afterLift(float dt) {
-    if (cue->isRubHandShowing() || cueThing) {
-        std::optional<NudgeStep> step = next();
-        if (step && step->thing != cueThing) hideCue();
-        if (popupOver(screen)) hideCue();
-    }
     if (!liftedAt) return;
     liftedFor += dt;
     std::optional<NudgeStep> step = next();
