@@ -89,12 +89,12 @@ Nudge::~Nudge() {
     if (showing) --shownCount;
 }
 
-Nudge* Nudge::addTo(GameLayer* screen, NextStep next, float firstSeconds) {
+Nudge* Nudge::addTo(GameLayer* screen, NextStep next, float waitSeconds) {
     auto* nudge = new Nudge();
     nudge->autorelease();
     nudge->screen = screen;
     nudge->next = std::move(next);
-    nudge->firstSeconds = firstSeconds;
+    nudge->waitSeconds = waitSeconds;
     nudge->hint = createLayer<HintAnimation>();
     nudge->addChild(nudge->hint);
     nudge->cue = createLayer<HintAnimation>();
@@ -142,7 +142,6 @@ bool Nudge::differs(const Snapshot& before, const Snapshot& now) {
 
 void Nudge::progress() {
     idle = 0;
-    progressed = true;
 }
 
 bool Nudge::screenIsQuiet() {
@@ -197,7 +196,7 @@ void Nudge::update(float dt) {
             hide();
         return;
     }
-    float wait = childFollows ? kFollowedSeconds : progressed ? kIdleSeconds : std::min(firstSeconds, kIdleSeconds);
+    float wait = childFollows ? std::min(kFollowedSeconds, waitSeconds) : waitSeconds;
     if (idle >= wait) show(*step);
 }
 

@@ -93,10 +93,13 @@ public:
     // Forgets that the child follows the nudges (a new game).
     static void forgetTheChild() { childFollows = false; }
 
-    // Lays a nudge over `screen`, asking `next` for the step to show.
-    // A screen that shows no hints of its own and waits for the child says
-    // so: its first nudge comes after `firstSeconds` instead.
-    static Nudge* addTo(GameLayer* screen, NextStep next, float firstSeconds = kIdleSeconds);
+    // A screen that shows no hints of its own and waits for the child: no
+    // longer than this with nothing shown.
+    static constexpr float kNoHintsSeconds = 2.5f;
+    // Lays a nudge over `screen`, asking `next` for the step to show, after
+    // `waitSeconds` without progress (a screen without hints of its own
+    // passes kNoHintsSeconds).
+    static Nudge* addTo(GameLayer* screen, NextStep next, float waitSeconds = kIdleSeconds);
 
     ~Nudge() override;
     void update(float dt) override;
@@ -131,8 +134,7 @@ private:
     HintAnimation* cue = nullptr;
     // Seconds since the last progress.
     float idle = 0;
-    float firstSeconds = kIdleSeconds;
-    bool progressed = false;
+    float waitSeconds = kIdleSeconds;
     bool quiet = false;
     // The thing of the screen's step, as last seen with no finger down.
     const eng::Node* stepThing = nullptr;
