@@ -173,6 +173,7 @@ void Nudge::update(float dt) {
         fingerDown(dt);
         return;
     }
+    touchBase = snapshot();
     if (touching) {
         touching = false;
         if (arrowWent) {
@@ -221,9 +222,13 @@ bool Nudge::anArrowShows(Vec2& at) const {
 // or the finger lifts. What the touch changes is progress.
 void Nudge::fingerDown(float dt) {
     const Touch* touch = Director::getInstance()->getEventDispatcher()->activeTouch();
+    // What the touch changes is measured from the frame before it began:
+    // what it takes, it takes as it begins.
+    Snapshot now = snapshot();
+    if (differs(touchBase, now)) progress();
+    touchBase = std::move(now);
     if (!touching) {
         touching = true;
-        touchBase = snapshot();
         touchThing = stepThing;
         arrowSeen = arrowWent = false;
         stillFor = 0;
@@ -237,12 +242,6 @@ void Nudge::fingerDown(float dt) {
             decidedAt = frame;
         } else if (shownCount == 0 && decidedAt != frame) {
             childFollows = false;
-        }
-    } else {
-        Snapshot now = snapshot();
-        if (differs(touchBase, now)) {
-            progress();
-            touchBase = std::move(now);
         }
     }
     watchForRubbing(dt);
