@@ -160,10 +160,14 @@ void Nudge::update(float dt) {
     const bool down = Director::getInstance()->getEventDispatcher()->activeTouch() != nullptr;
     quiet = screenIsQuiet();
     std::optional<NudgeStep> step = quiet ? next() : std::nullopt;
-    // The screen moved on to another step: progress.
-    if (step && !down) {
-        if (stepThing && step->thing != stepThing) progress();
-        stepThing = step->thing;
+    // The screen moved on to another step: progress. (Its step counts while
+    // its own hints show it, too.)
+    if (!down) {
+        std::optional<NudgeStep> now = quiet ? step : next();
+        if (now) {
+            if (stepThing && now->thing != stepThing) progress();
+            stepThing = now->thing;
+        }
     }
     idle += dt;
     // The step done (the screen holds after it) or another thing to do: the
