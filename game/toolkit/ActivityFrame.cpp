@@ -100,6 +100,13 @@ void ListenerLayer::registerTouch(bool swallowTouches) {
     keyListener = eng::EventListenerKeyboard::create();
     keyListener->onKeyReleased = [this](eng::KeyCode key, eng::Event* e) { onKeyReleased(key, e); };
     dispatcher().addEventListenerWithSceneGraphPriority(keyListener, this);
+    takeRestingFinger();
+}
+
+// A finger that went down while the screen ignored touches, and rests on it
+// still, begins its touch as the touches come.
+void ListenerLayer::takeRestingFinger() {
+    if (touchListener && touchListener->isEnabled()) dispatcher().offerActiveTouch(touchListener);
 }
 
 void ListenerLayer::HoldTouchOFF(float seconds) {
@@ -112,7 +119,9 @@ void ListenerLayer::DisableTouch() {
 }
 
 void ListenerLayer::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
+    if (!touchListener || touchListener->isEnabled()) return;
+    touchListener->setEnabled(true);
+    takeRestingFinger();
 }
 
 void ListenerLayer::HoldKeyBackOFF(float seconds) {

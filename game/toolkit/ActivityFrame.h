@@ -135,6 +135,9 @@ protected:
     void DisableBackKey();
     void EnableBackKey();
     bool isTouchEnabled() const;
+    // Touches come back: a finger resting on the screen since the hold
+    // begins its touch now.
+    void takeRestingFinger();
     // Also before the listeners are registered and while touch is off.
     bool isWaiting() const override { return isHeld() || !isTouchEnabled(); }
 

@@ -272,8 +272,9 @@ void Nudge::fingerDown(float dt) {
 void Nudge::watchForRubbing(float dt) {
     const Touch* touch = Director::getInstance()->getEventDispatcher()->activeTouch();
     Vec2 finger = screen->convertTouchToNodeSpace(touch);
-    stillFor = finger.distance(fingerAt) > 4 ? 0 : stillFor + dt;
-    if (finger.distance(fingerAt) > 4) fingerAt = finger;
+    // Any move is a rub the screen counts; still is no move at all.
+    stillFor = finger != fingerAt ? 0 : stillFor + dt;
+    fingerAt = finger;
     Vec2 at;
     if (anArrowShows(at)) {
         arrowSeen = true;

@@ -135,4 +135,22 @@ TEST_F(HandAnswersTest, AHandShowsOnlyWhereATapAtItsFingertipIsTaken) {
     }
 }
 
+// A finger pressed while the screen ignores touches, and resting there
+// still, begins its touch as the touches come: held through the sandwich
+// popup's first 2 s on its first button, it takes the button then.
+TEST_F(HandAnswersTest, AFingerRestingThroughAHoldIsTakenWhenTouchesCome) {
+    Scene* scene = Scene::create();
+    scene->addChild(createLayer<Sandwitch_Popup>());
+    start(scene);
+    wait(1);
+    touch(Phase::Began, {420, 90.48f});
+    wait(0.9f);
+    EXPECT_TRUE(effects().empty());
+    EXPECT_FALSE(Director::getInstance()->getEventDispatcher()->isTouchClaimed());
+    wait(0.2f);
+    EXPECT_FALSE(effects().empty());
+    EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->isTouchClaimed());
+    touch(Phase::Ended, {420, 90.48f});
+}
+
 }  // namespace
