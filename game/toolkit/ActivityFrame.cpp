@@ -45,7 +45,11 @@ void GameLayer::logTouch(const eng::Vec2& p) const { eng::log("Vec2(%.0f,%.0f)",
 void GameLayer::Touch_Method(float seconds) {
     if (!holdTimer) return;
     holdTimer->stopAllActions();
-    holdTimer->runAction(eng::DelayTime::create(seconds));
+    // Once the hold is over (on the scheduler's turn, when the timer has
+    // stopped), a finger resting on the screen since begins its touch.
+    holdTimer->runAction(eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create([this] {
+        scheduleOnce([this](float) { takeRestingFinger(); }, 0, "takeRestingFinger");
+    })));
 }
 
 void GameLayer::holdThen(float seconds, std::function<void()> then) {
@@ -78,6 +82,10 @@ void HoldTimerLayer::registerListeners(bool swallowTouches) {
     touchListener = addTouchListener(swallowTouches);
 }
 
+
+void HoldTimerLayer::takeRestingFinger() {
+    if (touchListener && touchListener->isEnabled()) dispatcher().offerActiveTouch(touchListener);
+}
 
 void HoldTimerLayer::Enable_Keyback() { dispatcher().addEventListenerWithSceneGraphPriority(idleBackKey(), this); }
 

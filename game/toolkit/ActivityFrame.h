@@ -85,6 +85,9 @@ protected:
     // A hold of t seconds that ends with `then` (the hold timer runs both).
     void holdThen(float seconds, std::function<void()> then);
     bool isHeld() const;
+    // Touches come back: a finger resting on the screen since the hold
+    // begins its touch now.
+    virtual void takeRestingFinger() {}
 
     // Creates and registers the one-by-one touch listener that calls the
     // four handlers below; popups swallow what they claim.
@@ -114,6 +117,7 @@ protected:
     void registerListeners(bool swallowTouches = false);
     // Registers another back-key listener.
     void Enable_Keyback();
+    void takeRestingFinger() override;
 
     // Logs "touch cancelled" and lets go of what the touch carried.
     void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
@@ -135,9 +139,7 @@ protected:
     void DisableBackKey();
     void EnableBackKey();
     bool isTouchEnabled() const;
-    // Touches come back: a finger resting on the screen since the hold
-    // begins its touch now.
-    void takeRestingFinger();
+    void takeRestingFinger() override;
     // Also before the listeners are registered and while touch is off.
     bool isWaiting() const override { return isHeld() || !isTouchEnabled(); }
 
