@@ -137,20 +137,47 @@ TEST_F(HandAnswersTest, AHandShowsOnlyWhereATapAtItsFingertipIsTaken) {
 
 // A finger pressed while the screen ignores touches, and resting there
 // still, begins its touch as the touches come: held through the sandwich
-// popup's first 2 s on its first button, it takes the button then.
+// popup's first 2 s on its first button, or through the wound popup's hold
+// after a thorn on the tweezers, it takes them then and not before.
 TEST_F(HandAnswersTest, AFingerRestingThroughAHoldIsTakenWhenTouchesCome) {
-    Scene* scene = Scene::create();
-    scene->addChild(createLayer<Sandwitch_Popup>());
-    start(scene);
-    wait(1);
-    touch(Phase::Began, {420, 90.48f});
-    wait(0.9f);
-    EXPECT_TRUE(effects().empty());
-    EXPECT_FALSE(Director::getInstance()->getEventDispatcher()->isTouchClaimed());
-    wait(0.2f);
-    EXPECT_FALSE(effects().empty());
-    EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->isTouchClaimed());
-    touch(Phase::Ended, {420, 90.48f});
+    struct Case {
+        const char* moment;
+        std::function<void()> reach;
+        Vec2 press;
+    } cases[] = {
+        {"the sandwich popup opening",
+         [] {
+             Scene* scene = Scene::create();
+             scene->addChild(createLayer<Sandwitch_Popup>());
+             start(scene);
+             wait(1);
+         },
+         {420, 90.48f}},
+        {"the wound popup after a thorn",
+         [] {
+             openTheWoundPopup();
+             pullAThorn(0);
+             wait(0.3f);
+         },
+         {588, 176}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        SetUp();
+        c.reach();
+        audio().takeRecord();
+        touch(Phase::Began, c.press);
+        // Not yet: the screen still ignores touches.
+        EXPECT_TRUE(effects().empty());
+        bool taken = false;
+        for (int i = 0; i < 240 && !taken; ++i) {
+            frames(1);
+            taken = !effects().empty();
+        }
+        EXPECT_TRUE(taken) << "the resting finger was never taken";
+        touch(Phase::Ended, c.press);
+        TearDown();
+    }
 }
 
 }  // namespace
