@@ -37,6 +37,22 @@ void EventDispatcher::resetTouch() {
             static_cast<EventListenerTouchOneByOne*>(l)->claimedTouches.clear();
 }
 
+bool EventDispatcher::offerActiveTouch(EventListenerTouchOneByOne* listener) {
+    if (!touchActive || !listener || !isLive(listener) || !listener->onTouchBegan ||
+        listener->hasClaimed(touch.getId()))
+        return false;
+    listener->retain();
+    ++dispatching;
+    Event event;
+    event.setCurrentTarget(listener->node);
+    bool took = listener->onTouchBegan(&touch, &event);
+    if (took) listener->claimedTouches.push_back(touch.getId());
+    --dispatching;
+    listener->release();
+    if (!dispatching) sweep();
+    return took;
+}
+
 bool EventDispatcher::isTouchClaimed() const {
     if (!touchActive) return false;
     for (const EventListener* l : listeners)

@@ -40,6 +40,10 @@ public:
     const Touch* activeTouch() const { return touchActive ? &touch : nullptr; }
     // Whether some listener has claimed the finger that is down.
     bool isTouchClaimed() const;
+    // Offers the finger that is down to `listener` as a touch beginning now,
+    // unless it has it already or is not live (touches that come back while
+    // the finger rests). Whether it took it.
+    bool offerActiveTouch(EventListenerTouchOneByOne* listener);
 
 private:
     std::vector<EventListener*> listenersInOrder(EventListener::Type type) const;

@@ -35,6 +35,9 @@ private:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    // Keeps the tool in the hand: the nurse's next touch goes on with it
+    // wherever it is, and none of its tools plays a loop.
+    void letGoOfCancelledTouch() override {}
 
     void addBedAndBaby();
     void addSpotsAndNose();

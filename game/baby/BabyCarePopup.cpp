@@ -109,6 +109,10 @@ void BabyCarePopup::onTouchEnded(Touch* touch, Event*) {
     logTouch(touchLocation);
 }
 
+void BabyCarePopup::letGoOfCancelledTouch() {
+    if (!isHeld() && toolHeld) putSprayBack();
+}
+
 // --- Germs -------------------------------------------------------------------
 
 // A germ counts once: the tapped one is marked at once and fades away.

@@ -63,7 +63,7 @@ bool BabyPlaying::init() {
     creditRewardOfEarlierRun();
     addPlayAreas();
     scheduleTouchRegister(2.0f);
-    Nudge::addTo(this, [this] { return nextStep(); });
+    Nudge::addTo(this, [this] { return nextStep(); }, Nudge::kNoHintsSeconds);
     prepareTracingAhead();
     return true;
 }

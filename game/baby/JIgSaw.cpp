@@ -57,7 +57,7 @@ bool JIgSaw::init() {
     pieceOrder = shuffledPieceOrder(16);
     addPieces(stage);
     scheduleTouchRegister(2.0f);
-    Nudge::addTo(this, [this] { return nextStep(); });
+    Nudge::addTo(this, [this] { return nextStep(); }, Nudge::kNoHintsSeconds);
     return true;
 }
 

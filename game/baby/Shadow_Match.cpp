@@ -47,7 +47,7 @@ bool Shadow_Match::init() {
         thumb->setPosition(thumbSlots[slot]);
     }
     scheduleTouchRegister(2.0f);
-    Nudge::addTo(this, [this] { return nextStep(); });
+    Nudge::addTo(this, [this] { return nextStep(); }, Nudge::kNoHintsSeconds);
     return true;
 }
 

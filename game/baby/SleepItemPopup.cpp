@@ -22,7 +22,7 @@ bool SleepItemPopup::init() {
     doneButton = createSprite(this, "Done_btn.png", {991.61f, 617.62f}, 15);
     doneButton->setOpacity(0);
     scheduleTouchRegister(2.0f);
-    Nudge::addTo(this, [this] { return nextStep(); });
+    Nudge::addTo(this, [this] { return nextStep(); }, Nudge::kNoHintsSeconds);
     return true;
 }
 

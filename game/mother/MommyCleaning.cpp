@@ -222,10 +222,8 @@ void MommyCleaning::onTouchEnded(Touch* touch, Event*) {
     logTouch(touchLocation);
 }
 
-// A touch taken away by the system ends like a lifted finger, so nothing is
-// left in the hand with the vacuum still running.
-void MommyCleaning::onTouchCancelled(Touch* touch, Event* event) {
-    HoldTimerLayer::onTouchCancelled(touch, event);
+// Nothing is left in the hand with the vacuum still running.
+void MommyCleaning::letGoOfCancelledTouch() {
     if (isHeld()) return;
     letGo();
 }

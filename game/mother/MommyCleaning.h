@@ -51,7 +51,7 @@ private:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
+    void letGoOfCancelledTouch() override;
 
     void addDecorations();
     void addStains();

@@ -116,9 +116,7 @@ void MommyCleaningPopup::onTouchEnded(Touch* touch, Event*) {
     logTouch(touchLocation);
 }
 
-// A touch taken away by the system puts the tool back as a lifted finger does.
-void MommyCleaningPopup::onTouchCancelled(Touch* touch, Event* event) {
-    HoldTimerLayer::onTouchCancelled(touch, event);
+void MommyCleaningPopup::letGoOfCancelledTouch() {
     if (!isHeld() && isToolHeld) putToolBack();
 }
 

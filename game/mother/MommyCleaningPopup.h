@@ -34,7 +34,7 @@ private:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
-    void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
+    void letGoOfCancelledTouch() override;
 
     void addFish();
     void addThumbs();

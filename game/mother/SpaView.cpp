@@ -240,6 +240,10 @@ void SpaView::onTouchEnded(Touch* touch, Event*) {
     logTouch(touchLocation);
 }
 
+void SpaView::letGoOfCancelledTouch() {
+    if (!isHeld() && isToolHeld) putToolBack();
+}
+
 // --- Taking and letting go ---------------------------------------------------
 
 bool SpaView::canTakeThumb(int step, Vec2 onPlate) const {

@@ -40,6 +40,8 @@ private:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    // The tool goes back and the shower stops.
+    void letGoOfCancelledTouch() override;
 
     void addToolPlate();
     void addToolThumbs();

@@ -57,9 +57,26 @@ bool LevelScreen::init() {
     addLevelPictures();
     addDecorations();
     if (!isMainScreen) panBackToLevelOne();
-    // The level to play next, where the map shows it.
-    Nudge::addTo(this, [this] { return tapOn(this, levelPictures[size_t(std::clamp(WhichLevel, 1, 9) - 1)]); });
+    // The level to play next, where the map shows it; scrolled away, the
+    // hand drags the map its way.
+    Nudge::addTo(this, [this]() -> std::optional<NudgeStep> {
+        const Sprite* next = levelPictures[size_t(std::clamp(WhichLevel, 1, 9) - 1)];
+        if (std::optional<NudgeStep> step = tapOn(this, next)) return step;
+        return dragTowards(next);
+    });
     return true;
+}
+
+// A stroke across the middle of the screen that drags the map towards
+// `picture`.
+std::optional<NudgeStep> LevelScreen::dragTowards(const Node* picture) const {
+    const float screenMiddle = Director::getInstance()->getVisibleSize().width / 2 - WidthAdjust;
+    const float way = middleIn(this, picture).x > screenMiddle ? -1.0f : 1.0f;
+    NudgeStep step;
+    step.thing = map;
+    step.tap = {screenMiddle - way * 250, 384};
+    step.stroke = {step.tap, {screenMiddle + way * 250, 384}};
+    return step;
 }
 
 void LevelScreen::addLevelPictures() {
@@ -128,6 +145,8 @@ void LevelScreen::onTouchMoved(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);
     placeMap({map->getPositionX() + touch->getDelta().x, map->getPositionY()});
 }
+
+void LevelScreen::letGoOfCancelledTouch() { LevelScreenCurrentPosi = map->getPosition(); }
 
 void LevelScreen::onTouchEnded(Touch* touch, Event*) {
     touchLocation = touchInLayer(touch);

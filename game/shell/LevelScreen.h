@@ -3,12 +3,15 @@
 // drags sideways; a tap on a picture starts that level, the home button
 // fades back to the title screen. Every level is open.
 #include <array>
+#include <optional>
 
 #include "game/toolkit/ActivityFrame.h"
 
 namespace eng {
 class Sprite;
 }
+
+struct NudgeStep;
 
 class LevelScreen : public HoldTimerLayer {
 public:
@@ -19,6 +22,8 @@ private:
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    // A drag taken away keeps the map where it was left.
+    void letGoOfCancelledTouch() override;
 
     void addLevelPictures();
     void addDecorations();
@@ -27,6 +32,7 @@ private:
     void startLevel(int level);
     // Keeps the map inside the landscape.
     void placeMap(eng::Vec2 position);
+    std::optional<NudgeStep> dragTowards(const eng::Node* picture) const;
 
     eng::Layer* map = nullptr;
     eng::Sprite* landscape = nullptr;

@@ -45,7 +45,11 @@ void GameLayer::logTouch(const eng::Vec2& p) const { eng::log("Vec2(%.0f,%.0f)",
 void GameLayer::Touch_Method(float seconds) {
     if (!holdTimer) return;
     holdTimer->stopAllActions();
-    holdTimer->runAction(eng::DelayTime::create(seconds));
+    // Once the hold is over (on the scheduler's turn, when the timer has
+    // stopped), a finger resting on the screen since begins its touch.
+    holdTimer->runAction(eng::Sequence::create(eng::DelayTime::create(seconds), eng::CallFunc::create([this] {
+        scheduleOnce([this](float) { takeRestingFinger(); }, 0, "takeRestingFinger");
+    })));
 }
 
 void GameLayer::holdThen(float seconds, std::function<void()> then) {
@@ -79,9 +83,17 @@ void HoldTimerLayer::registerListeners(bool swallowTouches) {
 }
 
 
+void HoldTimerLayer::takeRestingFinger() {
+    if (touchListener && touchListener->isEnabled()) dispatcher().offerActiveTouch(touchListener);
+}
+
 void HoldTimerLayer::Enable_Keyback() { dispatcher().addEventListenerWithSceneGraphPriority(idleBackKey(), this); }
 
-void HoldTimerLayer::onTouchCancelled(eng::Touch*, eng::Event*) { eng::log("touch cancelled"); }
+void HoldTimerLayer::onTouchCancelled(eng::Touch* touch, eng::Event*) {
+    eng::log("touch cancelled");
+    touchLocation = touchInLayer(touch);
+    letGoOfCancelledTouch();
+}
 
 // --- ListenerLayer --------------------------------------------------------
 
@@ -96,6 +108,13 @@ void ListenerLayer::registerTouch(bool swallowTouches) {
     keyListener = eng::EventListenerKeyboard::create();
     keyListener->onKeyReleased = [this](eng::KeyCode key, eng::Event* e) { onKeyReleased(key, e); };
     dispatcher().addEventListenerWithSceneGraphPriority(keyListener, this);
+    takeRestingFinger();
+}
+
+// A finger that went down while the screen ignored touches, and rests on it
+// still, begins its touch as the touches come.
+void ListenerLayer::takeRestingFinger() {
+    if (touchListener && touchListener->isEnabled()) dispatcher().offerActiveTouch(touchListener);
 }
 
 void ListenerLayer::HoldTouchOFF(float seconds) {
@@ -108,7 +127,9 @@ void ListenerLayer::DisableTouch() {
 }
 
 void ListenerLayer::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
+    if (!touchListener || touchListener->isEnabled()) return;
+    touchListener->setEnabled(true);
+    takeRestingFinger();
 }
 
 void ListenerLayer::HoldKeyBackOFF(float seconds) {

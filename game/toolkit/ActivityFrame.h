@@ -85,6 +85,9 @@ protected:
     // A hold of t seconds that ends with `then` (the hold timer runs both).
     void holdThen(float seconds, std::function<void()> then);
     bool isHeld() const;
+    // Touches come back: a finger resting on the screen since the hold
+    // begins its touch now.
+    virtual void takeRestingFinger() {}
 
     // Creates and registers the one-by-one touch listener that calls the
     // four handlers below; popups swallow what they claim.
@@ -94,6 +97,11 @@ protected:
     // Remembers and logs where the finger left.
     virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
     virtual void onTouchCancelled(eng::Touch* touch, eng::Event* event) = 0;
+    // A touch the system takes away (a call, a gesture, the browser's
+    // cancel) taps nothing, but what it carried goes back as on a lift and
+    // what it started (a loop) stops: the screen puts it back here. A screen
+    // that must keep a tool says why.
+    virtual void letGoOfCancelledTouch() {}
 
     eng::Vec2 touchLocation;
     // Usually the background; owned by the tree.
@@ -109,7 +117,9 @@ protected:
     void registerListeners(bool swallowTouches = false);
     // Registers another back-key listener.
     void Enable_Keyback();
+    void takeRestingFinger() override;
 
+    // Logs "touch cancelled" and lets go of what the touch carried.
     void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
 
     eng::EventListenerTouchOneByOne* touchListener = nullptr;
@@ -129,10 +139,12 @@ protected:
     void DisableBackKey();
     void EnableBackKey();
     bool isTouchEnabled() const;
+    void takeRestingFinger() override;
     // Also before the listeners are registered and while touch is off.
     bool isWaiting() const override { return isHeld() || !isTouchEnabled(); }
 
-    // A cancelled touch ends like a lifted finger.
+    // A cancelled touch ends like a lifted finger: these screens act on a
+    // touch as it begins and moves, and a lift only puts things back.
     void onTouchCancelled(eng::Touch* touch, eng::Event* event) override { onTouchEnded(touch, event); }
     virtual void onKeyReleased(eng::KeyCode /*key*/, eng::Event* /*event*/) {}
 

@@ -1,9 +1,18 @@
 #pragma once
-// A nudge: when a child has done nothing for 6 s and no hint of the screen
-// is showing, the tap hand (and, for a drag, the arrow) shows one next
-// useful thing to do. It goes as soon as a finger touches the screen; for a
-// drag the arrow stays while the finger carries the thing to it. A child who
-// follows one is shown the next after a second, on this screen or the next.
+// A nudge: when a child has got no further for 6 s and no hint of the
+// screen is showing, the tap hand (and, for a drag, the arrow) shows one
+// next useful thing to do. Getting further is progress: the screen's next
+// step changes, or a touch changes what the screen shows (a counter or an
+// opacity moves, a thing is taken, something comes or goes); a tap that
+// changes nothing is none. The hand goes while a finger is down and comes
+// back when it lifts; for a drag the arrow stays while the finger carries
+// the thing to it. A child who follows one is shown the next after a
+// second, on this screen or the next.
+//
+// When an arrow has gone under the finger but the step still names the same
+// thing (it wants rubbing or holding), a hand rubbing over that place says
+// the work goes on: once the finger has rested there 1.5 s, or when it lifts
+// with the step unfinished. It stays until the step moves on.
 //
 // A screen adds one with Nudge::addTo() and says, when asked, what its next
 // step is. The nudge lives in its own hint layer over the screen; it never
@@ -14,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -78,30 +88,73 @@ public:
     // hints show each next step at once.
     static constexpr float kIdleSeconds = 6.0f;
     static constexpr float kFollowedSeconds = 1.0f;
+    // A finger resting this long where the work goes on is shown to rub.
+    static constexpr float kRestSeconds = 1.5f;
     // Forgets that the child follows the nudges (a new game).
     static void forgetTheChild() { childFollows = false; }
 
-    // Lays a nudge over `screen`, asking `next` for the step to show.
-    static Nudge* addTo(GameLayer* screen, NextStep next);
+    // A screen that shows no hints of its own and waits for the child: no
+    // longer than this with nothing shown.
+    static constexpr float kNoHintsSeconds = 2.5f;
+    // Lays a nudge over `screen`, asking `next` for the step to show, after
+    // `waitSeconds` without progress (a screen without hints of its own
+    // passes kNoHintsSeconds).
+    static Nudge* addTo(GameLayer* screen, NextStep next, float waitSeconds = kIdleSeconds);
 
     ~Nudge() override;
     void update(float dt) override;
     bool isShowing() const { return showing; }
+    bool isCueShowing() const;
 
 private:
+    // What a touch may change on the screen: which nodes there are, in
+    // order, and the tag, opacity and visibility of those at rest.
+    struct Snapshot {
+        std::vector<std::pair<const eng::Node*, uint64_t>> nodes;
+    };
+    Snapshot snapshot() const;
+    static bool differs(const Snapshot& before, const Snapshot& now);
+    void progress();
+
     bool screenIsQuiet();
+    bool anArrowShows(eng::Vec2& at) const;
     void fingerDown(float dt);
     void holdWithNothingShown(float dt);
+    void watchForRubbing(float dt);
+    void afterLift(float dt);
     void show(const NudgeStep& step);
     void hide();
+    void showCue(eng::Vec2 at);
+    void hideCue();
 
     GameLayer* screen = nullptr;
     NextStep next;
     HintAnimation* hint = nullptr;
+    // The keep-going cue, in a hint layer of its own.
+    HintAnimation* cue = nullptr;
+    // Seconds since the last progress.
     float idle = 0;
+    float waitSeconds = kIdleSeconds;
+    bool quiet = false;
+    // The thing of the screen's step, as last seen with no finger down.
+    const eng::Node* stepThing = nullptr;
+    Snapshot touchBase;
+    // The step's thing when this touch began.
+    const eng::Node* touchThing = nullptr;
+    // This touch: the arrow seen under it, where it rested, whether it went
+    // while the finger stayed down, and how long the finger has been still.
+    bool arrowSeen = false, arrowWent = false;
+    eng::Vec2 arrowAt, fingerAt;
+    float stillFor = 0;
+    // After a lift with an arrow gone: the place to rub and how long the
+    // screen may take to say whether the step goes on.
+    std::optional<eng::Vec2> liftedAt;
+    float liftedFor = 0;
+    const eng::Node* cueThing = nullptr;
     bool showing = false;
     const eng::Node* shownThing = nullptr;
     bool shownArrow = false;
+    bool shownStroke = false;
     std::optional<eng::Vec2> shownArrowAt;
     eng::Vec2 shownTap;
     // A finger went down on a drag's nudge: only the arrow is left.

@@ -520,7 +520,7 @@ void HeadlessRunner::printFind(const std::string& image) {
 
 void HeadlessRunner::printHints() {
     for (const auto& mark : scene_queries::shownHints(runningScene()))
-        out << (mark.isHand ? "hand " : "arrow ") << fixed2(mark.point.x) << ' ' << fixed2(mark.point.y) << '\n';
+        out << (mark.rubs ? "rub " : mark.isHand ? "hand " : "arrow ") << fixed2(mark.point.x) << ' ' << fixed2(mark.point.y) << '\n';
 }
 
 void HeadlessRunner::printPopups() {

@@ -279,6 +279,21 @@ void Monkey::followHint() {
         at = at + way * std::min(1.0f, speed / length);
         touch(Phase::Moved, at);
     }
+    if (plan.followHintsOnly) {
+        // The arrow has gone: rub on where a hand rubs; the child who lifts
+        // at once otherwise does.
+        frames(1);
+        if (rubHandShown()) {
+            traceEvent("rub where the hand rubs at " + point(at));
+            rubWhileTheHandRubs(at);
+            release(at);
+            return;
+        }
+        if (plan.liftWhenArrowGoes) {
+            release(at);
+            return;
+        }
+    }
     if (chance(0.5f)) {
         int rubs = whole(40, 260);
         float across = between(4, 20);
@@ -297,14 +312,28 @@ bool Monkey::arrowShown() const {
 void Monkey::followHintsOnly() {
     collectTargets();
     if (tapNextIfShown()) return;
+    // A rubbing hand alone says where the work goes on, not what to take:
+    // nothing to follow yet.
     if (hands.empty() && arrows.empty()) {
+        // Nothing shows: the child tries the last thing it was shown again,
+        // every 3 s.
+        if (lastShown && framesSinceTry >= kTryAgainFrames) {
+            traceEvent("tap the last thing shown at " + point(*lastShown));
+            framesSinceTry = 0;
+            touch(Phase::Began, *lastShown);
+            release(*lastShown);
+            return;
+        }
         traceEvent("wait for a hint");
         frames(10);
+        framesSinceTry += 10;
         return;
     }
+    framesSinceTry = 0;
     if (arrows.empty()) {
         std::vector<Vec2> stroke = watchTheHandDraw();
         if (stroke.size() > 1) {
+            lastShown = stroke.front();
             traceEvent("draw the hand's stroke from " + point(stroke.front()));
             touch(Phase::Began, stroke.front());
             for (size_t i = 1; i < stroke.size(); ++i) touch(Phase::Moved, stroke[i]);
@@ -314,7 +343,21 @@ void Monkey::followHintsOnly() {
         collectTargets();
         if (hands.empty()) return;
     }
+    if (!hands.empty()) lastShown = hands.front();
     followHint();
+}
+
+bool Monkey::rubHandShown() const {
+    for (const auto& mark : scene_queries::shownHints(Director::getInstance()->getRunningScene()))
+        if (mark.rubs) return true;
+    return false;
+}
+
+void Monkey::rubWhileTheHandRubs(Vec2 at) {
+    for (int i = 0; i < 2400; ++i) {
+        if (i % 10 == 0 && !rubHandShown()) break;
+        touch(Phase::Moved, clampToView(at + Vec2{i % 2 == 0 ? -12.0f : 12.0f, 0}));
+    }
 }
 
 bool Monkey::tapNextIfShown() {
@@ -506,7 +549,9 @@ void Monkey::collectTargets() {
         for (const eng::Node* child : node->getChildren()) walk(child);
     };
     walk(scene);
-    for (const auto& mark : scene_queries::shownHints(scene)) (mark.isHand ? hands : arrows).push_back(mark.point);
+    rubHands.clear();
+    for (const auto& mark : scene_queries::shownHints(scene))
+        (mark.rubs ? rubHands : mark.isHand ? hands : arrows).push_back(mark.point);
 }
 
 Vec2 Monkey::aimedPoint() {

@@ -36,7 +36,12 @@ public:
         bool trace = false;
         // A child who only does what the hints show, and waits for them
         // otherwise; the run ends once the level's Next has been tapped.
+        // When nothing shows, the follower taps the last thing it was shown
+        // every 3 s.
         bool followHintsOnly = false;
+        // Following the hints: the finger lifts as soon as the arrow goes
+        // and rubs only where a rubbing hand shows.
+        bool liftWhenArrowGoes = false;
     };
 
     // The game must be running (its first scene shown); `host` gets the
@@ -108,6 +113,9 @@ private:
     // picture that moved with it (what it carries), if one did.
     std::optional<eng::Vec2> carriedOffset(eng::Vec2& finger);
     bool arrowShown() const;
+    bool rubHandShown() const;
+    // Rubs to and fro at `at`, the finger down, while a hand rubs.
+    void rubWhileTheHandRubs(eng::Vec2 at);
     bool tapNextIfShown();
     // The hand's path, watched while it moves along a stroke (empty when it
     // stays put).
@@ -157,7 +165,12 @@ private:
         eng::Rect box;
     };
     std::vector<Target> targets;
-    std::vector<eng::Vec2> hands, arrows;
+    std::vector<eng::Vec2> hands, arrows, rubHands;
+    // Following the hints: the last hand seen, and the frames since a tap
+    // on it with nothing shown.
+    std::optional<eng::Vec2> lastShown;
+    int framesSinceTry = 0;
+    static constexpr int kTryAgainFrames = 180;
 
     long long event = 0;
     long long framesPlayed = 0;

@@ -114,11 +114,11 @@ std::vector<HintMark> shownHints(const Scene* scene) {
         if (!visibleWithAncestors(hint)) return false;
         if (hint->isTapHandShowing()) {
             Vec2 p = hint->convertToWorldSpace(hint->tapHandPoint());
-            if (onOrNearScreen(p)) marks.push_back({true, p});
+            if (onOrNearScreen(p)) marks.push_back({true, p, hint->isRubHandShowing(), hint->tapHandWorldBox()});
         }
         if (hint->isArrowShowing()) {
             Vec2 p = hint->convertToWorldSpace(hint->arrowRestPoint());
-            if (onOrNearScreen(p)) marks.push_back({false, p});
+            if (onOrNearScreen(p)) marks.push_back({false, p, false, hint->arrowWorldBox()});
         }
         return false;
     });

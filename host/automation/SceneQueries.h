@@ -39,6 +39,8 @@ std::string topPopup(const eng::Scene* scene);
 struct HintMark {
     bool isHand = false;  // otherwise an arrow
     eng::Vec2 point;      // world units
+    bool rubs = false;    // a hand rubbing to and fro: the work there goes on
+    eng::Rect box;        // all of the hand or arrow shown, world units
 };
 // Tap hands (their fingertips) and arrows (their resting points) being
 // shown on screen now.

@@ -181,6 +181,34 @@ TEST_F(InputTest, TouchEndedWhileDisabledIsGoneWhenReenabled) {
     EXPECT_EQ(log, (std::vector<std::string>{"s:began", "s:began", "s:ended"}));
 }
 
+// The finger that is down, offered to a listener whose touches come back:
+// taken once, then moved and ended as its own; refused while it is disabled,
+// when it has the finger already, and when no finger is down.
+TEST_F(InputTest, AnOfferedFingerBeginsItsTouchForThatListenerOnly) {
+    auto* below = record(scene, "below");
+    auto* l = record(child(scene), "late");
+    l->setEnabled(false);
+    touch(Phase::Began);
+    EXPECT_FALSE(dispatcher()->offerActiveTouch(l));
+    l->setEnabled(true);
+    EXPECT_TRUE(dispatcher()->offerActiveTouch(l));
+    EXPECT_FALSE(dispatcher()->offerActiveTouch(l));
+    EXPECT_FALSE(dispatcher()->offerActiveTouch(below));
+    touch(Phase::Moved);
+    touch(Phase::Ended);
+    EXPECT_FALSE(dispatcher()->offerActiveTouch(l));
+    EXPECT_EQ(log, (std::vector<std::string>{"below:began", "late:began", "late:moved", "below:moved", "late:ended",
+                                             "below:ended"}));
+    // One that declines does not get the rest.
+    log.clear();
+    auto* declines = record(child(scene), "declines", false);
+    touch(Phase::Began);
+    log.clear();
+    EXPECT_FALSE(dispatcher()->offerActiveTouch(declines));
+    touch(Phase::Ended);
+    EXPECT_EQ(log, (std::vector<std::string>{"declines:began", "late:ended", "below:ended"}));
+}
+
 TEST_F(InputTest, DisabledListenerIsNotAskedAndDoesNotSwallow) {
     record(scene, "low");
     auto* top = record(child(scene), "top", true, true);

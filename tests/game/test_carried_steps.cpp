@@ -120,8 +120,9 @@ protected:
         return layers;
     }
     static bool handShowing(Vec2& at) {
+        // A rubbing hand shows where the work goes on, not what to take.
         for (HintAnimation* layer : hintLayers())
-            if (layer->isTapHandShowing()) {
+            if (layer->isTapHandShowing() && !layer->isRubHandShowing()) {
                 at = layer->convertToWorldSpace(layer->tapHandPoint());
                 return true;
             }
