@@ -273,6 +273,31 @@ const gameFiles = (site) => ['index.js', 'index.wasm',
                              JSON.parse(fs.readFileSync(path.join(site, 'packs.json'), 'utf8')).packs[0].file];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+const PIECES = 24;
+// The file compressed in PIECES pieces, each flushed, so that what a piece
+// unpacks to is known: [piece, the share of the file sent with it].
+async function encodedPieces(bytes, encoding) {
+  // A middling brotli level: the highest takes half a minute on a pack.
+  const packer = encoding === 'br'
+    ? zlib.createBrotliCompress({ params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 5 } })
+    : zlib.createGzip();
+  const out = [];
+  packer.on('data', (data) => out.push(data));
+  const ended = new Promise((resolve) => packer.on('end', resolve));
+  const pieces = [];
+  const size = Math.max(1, Math.ceil(bytes.length / PIECES));
+  for (let at = 0; at < bytes.length; at += size) {
+    const end = Math.min(bytes.length, at + size);
+    packer.write(bytes.subarray(at, end));
+    await new Promise((resolve) => packer.flush(() => setImmediate(resolve)));
+    pieces.push([Buffer.concat(out.splice(0)), end / bytes.length]);
+  }
+  packer.end();
+  await ended;
+  pieces.push([Buffer.concat(out.splice(0)), 1]);
+  return pieces;
+}
+
 // A server of the site that sends the game's files as `how` says: encoded
 // (gzip or br) with the encoded length, chunked without a length, HEAD
 // without a length, a file cut in half or missing; slowly, in pieces, so
@@ -315,11 +340,11 @@ function fixtureServer(site, how) {
         bytes[bytes.length - 1] ^= 0xff;
       }
     }
+    // Each piece to send, with the share of the file it holds unpacked.
+    let pieces = null;
     if (game && how.encoding) {
-      // A middling brotli level: the highest takes half a minute on the pack.
-      bytes = how.encoding === 'br'
-        ? zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 5 } })
-        : zlib.gzipSync(bytes);
+      pieces = await encodedPieces(bytes, how.encoding);
+      bytes = Buffer.concat(pieces.map(([piece]) => piece));
       headers['Content-Encoding'] = how.encoding;
     }
     if (!(game && how.chunked)) headers['Content-Length'] = bytes.length;
@@ -334,12 +359,18 @@ function fixtureServer(site, how) {
       response.end(bytes);
       return;
     }
-    const piece = Math.max(1, Math.ceil(bytes.length / 24));
-    for (let at = 0; at < bytes.length; at += piece) {
-      const end = Math.min(bytes.length, at + piece);
+    if (!pieces) {
+      const piece = Math.max(1, Math.ceil(bytes.length / PIECES));
+      pieces = [];
+      for (let at = 0; at < bytes.length; at += piece) {
+        const end = Math.min(bytes.length, at + piece);
+        pieces.push([bytes.subarray(at, end), end / bytes.length]);
+      }
+    }
+    for (const [piece, share] of pieces) {
       // Noted before the bytes go: the page cannot have them earlier.
-      note(name, end / bytes.length);
-      response.write(bytes.subarray(at, end));
+      note(name, share);
+      response.write(piece);
       await sleep(how.pause && how.pause[part] || 15);
     }
     response.end();
