@@ -83,6 +83,7 @@
   // was on disk at the call is in IndexedDB.
   let writing = null, queued = null;
   function writeThrough() {
+    if (storeHeld()) return Promise.resolve();
     if (queued) return queued;
     if (writing) {
       queued = writing.then(() => {
@@ -99,6 +100,60 @@
       });
     });
     return writing;
+  }
+
+  // --- The store through the back-forward cache and a stuck read ----------
+  // A page kept in the back-forward cache (WebKit) is frozen where it stands:
+  // an IndexedDB write started as it leaves stays open and blocks every later
+  // page's read, so the game would never start again. While the page sits
+  // there no write starts (the store is written after every save anyway);
+  // what changed meanwhile is written once the page is shown again.
+  let heldForCache = false, owedWrite = false;
+  // The store could not be read in time: this page never writes it, so
+  // that the progress kept in the browser is not replaced by a fresh one.
+  let storeUnread = false;
+  function storeHeld() {
+    if (heldForCache) owedWrite = true;
+    return heldForCache || storeUnread;
+  }
+  function holdStoreForCache(held) {
+    heldForCache = held;
+    if (!held && owedWrite) {
+      owedWrite = false;
+      writeThrough();
+    }
+  }
+  // The start-up read, at most STORE_READ_LIMIT ms: past it the game starts
+  // afresh and says that the progress could not be read.
+  const STORE_READ_LIMIT = 8000;
+  function readStoreInTime(FS) {
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => {
+        storeUnread = true;
+        console.error('cradle: the store could not be read from the browser within ' + STORE_READ_LIMIT +
+                      ' ms; starting without the saved progress');
+        showNotice('Your saved progress could not be read just now, so the game starts from the beginning ' +
+                   'and saves nothing this time. Close the game and open it again to get your progress back.');
+        resolve();
+      }, STORE_READ_LIMIT);
+      FS.syncfs(true, (error) => {
+        if (error) console.error('cradle: the store could not be read from the browser:', error);
+        if (storeUnread) return;
+        clearTimeout(timer);
+        resolve();
+      });
+    });
+  }
+  // A note over the game that a tap, or ten seconds, takes away.
+  function showNotice(text) {
+    const notice = $('notice');
+    notice.textContent = text;
+    notice.hidden = false;
+    const hide = () => {
+      notice.hidden = true;
+    };
+    notice.addEventListener('click', hide, { once: true });
+    setTimeout(hide, 10000);
   }
 
   // --- Automation ----------------------------------------------------------
@@ -149,20 +204,8 @@
   window.cradle.takeFrameWork = () => Module.ccall('cradle_frame_work', 'number', [], []);
   window.cradle.frames = () => Module.ccall('cradle_frames', 'number', [], []);
 
-  // --- Fullscreen ----------------------------------------------------------
-  const fullscreenButton = $('fullscreen');
-  const root = document.documentElement;
-  const canFullscreen = !automation && !!(root.requestFullscreen || root.webkitRequestFullscreen);
-  function followFullscreen() {
-    const full = !!(document.fullscreenElement || document.webkitFullscreenElement);
-    fullscreenButton.hidden = !canFullscreen || full || !window.cradle.startedAt;
-  }
-  fullscreenButton.addEventListener('click', () => {
-    (root.requestFullscreen || root.webkitRequestFullscreen).call(root).catch?.(() => {});
-    $('canvas').focus();
-  });
-  document.addEventListener('fullscreenchange', followFullscreen);
-  document.addEventListener('webkitfullscreenchange', followFullscreen);
+  // The fullscreen button, the portrait picture, installing and the offline
+  // worker: install.js.
 
   // --- The module ----------------------------------------------------------
   window.Module = {
@@ -173,8 +216,8 @@
       FS.mkdir('/data');
       FS.mount(Module.IDBFS, {}, '/data');
       Module.addRunDependency('cradle-store');
-      FS.syncfs(true, (error) => {
-        if (error) console.error('cradle: the store could not be read from the browser:', error);
+      const storeRead = readStoreInTime(FS);
+      storeRead.then(() => {
         if (automation && params.has('store') && params.get('store') !== 'saved')
           FS.writeFile('/tmp/setup-store.json', params.get('store') + '\n');
         Module.removeRunDependency('cradle-store');
@@ -211,7 +254,6 @@
       requestAnimationFrame(() => {
         window.cradle.firstFrameAt = performance.now();
       });
-      followFullscreen();
       $('canvas').focus();
       resolveReady();
     },
@@ -220,14 +262,26 @@
     if (!window.cradle.startedAt) showProblem('The game could not be loaded: ' + event.message);
   });
 
-  // The hidden tab is the game's background; a closed page saves too.
-  document.addEventListener('visibilitychange', () => {
-    if (window.cradle.startedAt && !automation) Module._cradle_page_hidden(document.hidden ? 1 : 0);
-  });
-  window.addEventListener('pagehide', () => {
-    if (window.cradle.startedAt && !automation) Module._cradle_page_hidden(1);
+  // The hidden tab is the game's background; a closed page saves too. Each
+  // reason to pause (the tab hidden, the page left, the tablet upright in
+  // install.js) holds the game in its background until all are gone.
+  const pausedFor = new Set();
+  window.cradle.pauseFor = (reason, paused) => {
+    if (!window.cradle.startedAt || automation) return;
+    const was = pausedFor.size > 0;
+    if (paused) pausedFor.add(reason);
+    else pausedFor.delete(reason);
+    if (was !== pausedFor.size > 0) Module._cradle_page_hidden(pausedFor.size > 0 ? 1 : 0);
+  };
+  document.addEventListener('visibilitychange', () => window.cradle.pauseFor('hidden', document.hidden));
+  window.addEventListener('pagehide', (event) => {
+    holdStoreForCache(event.persisted);
+    window.cradle.pauseFor('left', true);
   });
   window.addEventListener('pageshow', (event) => {
-    if (event.persisted && window.cradle.startedAt && !automation) Module._cradle_page_hidden(0);
+    if (!event.persisted) return;
+    window.cradle.pauseFor('left', false);
+    window.cradle.pauseFor('hidden', document.hidden);
+    holdStoreForCache(false);
   });
 })();

@@ -57,7 +57,8 @@ add_executable(cradle_web ${WEB_SOURCES})
 target_link_libraries(cradle_web PRIVATE cradle_automation)
 add_dependencies(cradle_web assets)
 set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/host/web/page.html ${CMAKE_SOURCE_DIR}/host/web/page.js
-                   ${CMAKE_SOURCE_DIR}/host/web/page.css)
+                   ${CMAKE_SOURCE_DIR}/host/web/page.css ${CMAKE_SOURCE_DIR}/host/web/install.js
+                   ${CMAKE_SOURCE_DIR}/host/web/sw.js ${CMAKE_SOURCE_DIR}/host/web/manifest.webmanifest)
 set_target_properties(cradle_web PROPERTIES
   OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CRADLE_SITE}
   LINK_DEPENDS "${CRADLE_ASSET_STAMP};${CMAKE_SOURCE_DIR}/host/web/page.html"
@@ -76,10 +77,24 @@ target_link_options(cradle_web PRIVATE
   -lidbfs.js
   --shell-file ${CMAKE_SOURCE_DIR}/host/web/page.html
   --preload-file ${CRADLE_ASSET_DIR}@/assets
-  --exclude-file ${CRADLE_ASSET_DIR}/.pack-contents)
+  --exclude-file ${CRADLE_ASSET_DIR}/.pack-contents
+  # The home-screen icons sit beside the page (below), not in the pack
+  # (SHELL: keeps CMake from folding the repeated flag).
+  "SHELL:--exclude-file ${CRADLE_ASSET_DIR}/web_icon_*")
 # The page's own files beside it; the tab's icon is the game's.
 add_custom_target(web_page_files ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/host/web/page.js
           ${CMAKE_SOURCE_DIR}/host/web/page.css ${CRADLE_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CRADLE_ASSET_DIR}/cradle_icon.png ${CRADLE_SITE}/icon.png
+  # Installing the page and playing offline (host/web/install.js, sw.js).
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/host/web/install.js
+          ${CMAKE_SOURCE_DIR}/host/web/sw.js ${CMAKE_SOURCE_DIR}/host/web/manifest.webmanifest
+          ${CRADLE_ASSET_DIR}/web_icon_192.png ${CRADLE_ASSET_DIR}/web_icon_512.png
+          ${CRADLE_ASSET_DIR}/web_icon_maskable_512.png ${CRADLE_ASSET_DIR}/web_icon_apple_180.png ${CRADLE_SITE}
   DEPENDS cradle_web ${WEB_PAGE_FILES} VERBATIM)
+# The list of the build's files with their hashes, which the service worker
+# keeps (tools/web/build_files.py); made last, after every file of the site.
+add_custom_target(web_build_files ALL
+  COMMAND ${CRADLE_ASSET_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/build_files.py ${CRADLE_SITE}
+  VERBATIM)
+add_dependencies(web_build_files cradle_web web_page_files)
