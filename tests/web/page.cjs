@@ -10,6 +10,7 @@ const { chromium } = require('playwright-core');
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json',
 };
 
 // A static server of `site` on a free port of 127.0.0.1; resolves with its
