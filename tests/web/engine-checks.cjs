@@ -144,7 +144,7 @@ async function engineChecks(driver, base, shots) {
   await driver.open(base);
   await waitForGame(driver, 'before leaving');
   for (let cycle = 1; cycle <= 10; ++cycle) {
-    if (process.env.CRADLE_TEST_VERBOSE) console.log(`cycle ${cycle}`);
+    if (process.env.CRADLE_TEST_VERBOSE) console.log(`cycle ${cycle} at ${new Date().toISOString()}`);
     await driver.leave();
     await sleep(500);
     if (cycle % 2 === 1) {

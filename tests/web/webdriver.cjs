@@ -22,12 +22,15 @@ class Session {
   constructor(base, id) {
     this.base = base;
     this.id = id;
+    this.timeout = 60000;
   }
 
   async request(method, path, body) {
     const response = await fetch(`${this.base}/session/${this.id}${path}`, {
       method, headers: { 'Content-Type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
+      // A page that never answers fails the test instead of holding it.
+      signal: AbortSignal.timeout(this.timeout),
     });
     const answer = await response.json();
     if (!response.ok) {
