@@ -43,12 +43,22 @@ async function paused(page) {
 async function keptBuild(page, timeout = 60000) {
   const build = JSON.parse(await page.evaluate(() => fetch('build-files.json', { cache: 'no-store' })
     .then((r) => r.text()))).build;
-  await page.waitForFunction(async (name) => {
+  await until(page, async (name) => {
     if (!navigator.serviceWorker.controller) return false;
     const cache = await caches.open('cradle-build-' + name);
     return !!(await cache.match('build-files.json'));
-  }, build, { timeout, polling: 250 });
+  }, build, timeout);
   return build;
+}
+
+// Polls an async question in the page (waitForFunction takes a promise for
+// a yes).
+async function until(page, question, argument, timeout, what = String(question).slice(0, 100)) {
+  const end = Date.now() + timeout;
+  while (!await page.evaluate(question, argument).catch(() => false)) {
+    check(Date.now() < end, `timed out waiting for ${what}`);
+    await sleep(250);
+  }
 }
 
 const buildCaches = (page) => page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('cradle-build-')));
@@ -130,10 +140,11 @@ const tests = {
         await page.waitForFunction(() => window.cradle && window.cradle.startedAt, null, { timeout: 60000 });
         check(await page.evaluate(() => window.cradleBuildMark) === undefined, `${name}: the build changed mid-way`);
         if (taken) {
-          await page.waitForFunction(async () => (await caches.keys()).filter((n) => n.startsWith('cradle-build-')).length === 2 &&
-                                                 (await Promise.all((await caches.keys()).map(async (n) =>
-                                                   !!(await (await caches.open(n)).match('build-files.json'))))).every(Boolean),
-                                     null, { timeout: 60000, polling: 250 });
+          await until(page, async () => {
+            const builds = (await caches.keys()).filter((n) => n.startsWith('cradle-build-'));
+            const whole = await Promise.all(builds.map(async (n) => !!(await (await caches.open(n)).match('build-files.json'))));
+            return builds.length === 2 && whole.every(Boolean);
+          }, null, 60000, 'the new build kept beside the old');
         } else {
           await sleep(3000);
         }
@@ -144,8 +155,8 @@ const tests = {
         // Every file of the page from one build: index.js with its own wasm.
         await playing(page);
         if (taken) {
-          await page.waitForFunction((old) => caches.keys().then((names) => !names.includes('cradle-build-' + old)),
-                                     first, { timeout: 20000 });
+          await until(page, (old) => caches.keys().then((names) => !names.includes('cradle-build-' + old)),
+                      first, 20000, 'the old build to go');
         }
         const left = await buildCaches(page);
         check(left.length === 1, `${name}: ${left.length} builds kept (${left.join(', ')})`);

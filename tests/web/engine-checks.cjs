@@ -59,7 +59,10 @@ async function waitForGame(driver, what, timeout = 60000) {
     if (state && state.problem) throw new Error(`${what}: the page shows "${state.problem}"`);
     if (state && state.errors.length) throw new Error(`${what}: ${state.errors.join('; ')}`);
     if (state && state.started) break;
-    if (Date.now() > end) throw new Error(`${what}: the game did not start in ${timeout} ms (bar at ${state && state.percent})`);
+    if (Date.now() > end) {
+      const where = driver.where ? await driver.where().catch((e) => `unknown: ${e.message}`) : '';
+      throw new Error(`${what}: the game did not start in ${timeout} ms (bar at ${state && state.percent}; at ${where})`);
+    }
     await sleep(200);
   }
   await driver.run(WATCH_ERRORS);

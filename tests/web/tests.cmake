@@ -22,6 +22,14 @@ if(CRADLE_TESTS AND CRADLE_WEB_BUILD)
   add_test(NAME web.title-screenshot COMMAND node ${web_tests} ${web_site} title-screenshot $<TARGET_FILE:cradle>)
   add_test(NAME web.store-reload COMMAND node ${web_tests} ${web_site} store-reload)
   add_test(NAME web.real-time-play COMMAND node ${web_tests} ${web_site} real-time-play)
+  # A tablet's game: the same checks in the three engines (Firefox and
+  # WebKit on a display of their own), and Chromium's offline start,
+  # worker, manifest, upright tablet, fullscreen button and store time limit.
+  add_test(NAME web.firefox COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/firefox.cjs ${web_site})
+  add_test(NAME web.webkit COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/webkit.cjs ${web_site})
+  foreach(check engine offline worker-update manifest portrait fullscreen store-time-limit)
+    add_test(NAME web.chromium.${check} COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/chromium-install.cjs ${web_site} ${check})
+  endforeach()
 
   get_property(all_tests DIRECTORY PROPERTY TESTS)
   list(FILTER all_tests INCLUDE REGEX "^web\\.")

@@ -36,6 +36,7 @@ main('webkit.cjs', async (base, shots) => {
       leave: () => session.evaluate("location.href = 'about:blank';").catch(() => {}),
       back: () => session.evaluate('history.back();').catch(() => {}),
       screenshot: async (file) => fs.writeFileSync(file, await session.screenshot()),
+      where: () => session.url(),
     };
     await engineChecks(driver, base, shots);
   } finally {
