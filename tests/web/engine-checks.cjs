@@ -33,10 +33,18 @@ function startXvfb(width = 1920, height = 1080) {
 
 // The page's own state, read in the page: started, playing, the problem it
 // shows, and the errors it has seen since `watchErrors`.
-const PAGE_STATE = `return {
+const PAGE_STATE = `const ask = (question, otherwise) => {
+  try {
+    return window.cradle && window.cradle.startedAt ? question() : otherwise;
+  } catch (error) {
+    (window.cradleSeenErrors = window.cradleSeenErrors || []).push('asking the game: ' + error);
+    return otherwise;
+  }
+};
+return {
   started: !!(window.cradle && window.cradle.startedAt),
-  frames: window.cradle && window.cradle.startedAt ? window.cradle.frames() : 0,
-  scene: window.cradle && window.cradle.startedAt ? window.cradle.scene() : '',
+  frames: ask(() => window.cradle.frames(), 0),
+  scene: ask(() => window.cradle.scene(), ''),
   problem: document.getElementById('problem') && !document.getElementById('problem').hidden
     ? document.getElementById('problem-text').textContent : '',
   percent: document.getElementById('percent') ? document.getElementById('percent').textContent : '',
@@ -53,15 +61,19 @@ return true;`;
 // a bar that stays.
 async function waitForGame(driver, what, timeout = 60000) {
   const end = Date.now() + timeout;
-  let state = null;
+  let state = null, failure = '';
   for (;;) {
-    state = await driver.run(PAGE_STATE).catch(() => null);
+    state = await driver.run(PAGE_STATE).catch((error) => {
+      failure = error.message;
+      return null;
+    });
     if (state && state.problem) throw new Error(`${what}: the page shows "${state.problem}"`);
     if (state && state.errors.length) throw new Error(`${what}: ${state.errors.join('; ')}`);
     if (state && state.started) break;
     if (Date.now() > end) {
       const where = driver.where ? await driver.where().catch((e) => `unknown: ${e.message}`) : '';
-      throw new Error(`${what}: the game did not start in ${timeout} ms (bar at ${state && state.percent}; at ${where})`);
+      throw new Error(`${what}: the game did not start in ${timeout} ms (bar at ${state && state.percent}; ` +
+                      `at ${where}; ${failure || 'the page answered'})`);
     }
     await sleep(200);
   }

@@ -25,12 +25,12 @@ class Session {
     this.timeout = 60000;
   }
 
-  async request(method, path, body) {
+  async request(method, path, body, timeout = this.timeout) {
     const response = await fetch(`${this.base}/session/${this.id}${path}`, {
       method, headers: { 'Content-Type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
       // A page that never answers fails the test instead of holding it.
-      signal: AbortSignal.timeout(this.timeout),
+      signal: AbortSignal.timeout(timeout),
     });
     const answer = await response.json();
     if (!response.ok) {
@@ -57,7 +57,9 @@ class Session {
   }
 
   // Runs `body` (a function's source or a function) in the page with
-  // `args`; an async function's promise is awaited there.
+  // `args`; an async function's promise is awaited there. A script sent as
+  // the page changes may never answer: it fails after ten seconds, so that
+  // a caller polling the page asks again.
   evaluate(body, ...args) {
     const source = typeof body === 'function' ? `return (${body}).apply(null, arguments);` : body;
     return this.request('POST', '/execute/async', {
@@ -65,7 +67,7 @@ class Session {
                Promise.resolve().then(() => (function () { ${source} }).apply(null, Array.from(arguments).slice(0, -1)))
                  .then((value) => done({ value }), (error) => done({ error: String(error && error.message || error) }));`,
       args,
-    }).then((result) => {
+    }, 10000).then((result) => {
       if (result && result.error !== undefined) throw new Error('in the page: ' + result.error);
       return result && result.value;
     });
