@@ -99,7 +99,7 @@ async function waitForScene(driver, scene, timeout = 30000) {
 }
 
 // Clicks the middle of the image once it stands still in the window (the
-// level map pans on its first visit).
+// level map pans on its first visit; the level pictures bob a few pixels).
 async function clickImage(driver, image, timeout = 15000) {
   const where = `const at = window.cradle.locate(${JSON.stringify(image)});
     return at && at.x >= 0 && at.y >= 0 && at.x < innerWidth && at.y < innerHeight ? at : null;`;
@@ -107,7 +107,7 @@ async function clickImage(driver, image, timeout = 15000) {
   let last = null;
   for (;;) {
     const at = await driver.run(where);
-    if (at && last && Math.abs(at.x - last.x) < 0.5 && Math.abs(at.y - last.y) < 0.5) {
+    if (at && last && Math.abs(at.x - last.x) < 12 && Math.abs(at.y - last.y) < 12) {
       await driver.click(at.x, at.y);
       return;
     }
