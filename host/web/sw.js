@@ -202,6 +202,14 @@ async function startPage(event) {
   });
   const cache = build && await caches.open(PREFIX + build);
   const page = cache && await cache.match(fileRequest('index.html'));
+  if (build && !page) {
+    // The browser cleared the kept build: this page comes from the network,
+    // and the server's build is kept afresh.
+    await changeState((s) => {
+      if (s.current === build) s.current = null;
+      delete s.pages[event.resultingClientId];
+    });
+  }
   event.waitUntil(lookForUpdate(event.resultingClientId));
   return page || fetch(event.request);
 }

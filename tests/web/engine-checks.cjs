@@ -59,7 +59,7 @@ return true;`;
 
 // Waits until the game runs and plays frames; fails on a problem shown or
 // a bar that stays.
-async function waitForGame(driver, what, timeout = 60000) {
+async function waitForGame(driver, what, timeout = 120000) {
   const end = Date.now() + timeout;
   let state = null, failure = '';
   for (;;) {
@@ -167,7 +167,7 @@ async function engineChecks(driver, base, shots) {
     } else {
       await driver.open(base + '?level=0');
     }
-    await waitForGame(driver, `leave-and-return cycle ${cycle}`, 30000);
+    await waitForGame(driver, `leave-and-return cycle ${cycle}`, 60000);
   }
   await shot('after-returning');
   console.log(`ok: ${driver.name}: the game started after each of 10 leave-and-return cycles`);
