@@ -241,6 +241,12 @@ const tests = {
       root.webkitRequestFullscreen = function () {
         window.cradleFullscreenAsked = (window.cradleFullscreenAsked || 0) + 1;
       };
+      // How often the page asks the browser to keep its store, over reloads.
+      const persist = StorageManager.prototype.persist;
+      StorageManager.prototype.persist = function () {
+        localStorage.setItem('cradlePersistCalls', String(Number(localStorage.getItem('cradlePersistCalls') || 0) + 1));
+        return persist.call(this);
+      };
     });
     const page = await openPage(browser, base, '', { context });
     const errors = [];
@@ -259,7 +265,18 @@ const tests = {
     await page.mouse.move(300, 300);
     await page.mouse.move(320, 310);
     check(!await faded(), 'the button did not come back with the mouse');
-    console.log('ok: the fullscreen button fades, comes back with the mouse and works with the prefixed call');
+
+    // The store's keeping is asked for at the first touch, once ever.
+    const asked = () => page.evaluate(() => Number(localStorage.getItem('cradlePersistCalls') || 0));
+    await page.waitForFunction(() => localStorage.getItem('cradlePersistCalls') === '1', null, { timeout: 5000 })
+      .catch(() => check(false, 'the page did not ask the browser to keep its store'));
+    await page.reload();
+    await page.waitForFunction(() => window.cradle && window.cradle.startedAt, null, { timeout: 60000 });
+    await page.mouse.click(300, 300);
+    await sleep(500);
+    check(await asked() === 1, `the page asked ${await asked()} times to keep its store`);
+    console.log('ok: the fullscreen button fades, comes back with the mouse and works with the prefixed call; ' +
+                'the store is asked to be kept once');
   },
 
   // A store that does not answer: the game starts within the time limit and
