@@ -49,6 +49,7 @@ return {
     ? document.getElementById('problem-text').textContent : '',
   percent: document.getElementById('percent') ? document.getElementById('percent').textContent : '',
   errors: window.cradleSeenErrors || [],
+  hidden: document.hidden,
 };`;
 const WATCH_ERRORS = `if (!window.cradleSeenErrors) {
   window.cradleSeenErrors = [];
@@ -81,8 +82,12 @@ async function waitForGame(driver, what, timeout = 120000) {
   const before = state.frames;
   for (;;) {
     state = await driver.run(PAGE_STATE);
+    if (state.errors.length) throw new Error(`${what}: ${state.errors.join('; ')}`);
     if (state.frames > before + 2) return state;
-    if (Date.now() > end) throw new Error(`${what}: the game started but plays no frames`);
+    if (Date.now() > end) {
+      throw new Error(`${what}: the game started but plays no frames (${state.frames} played, ` +
+                      `${state.hidden ? 'hidden' : 'shown'}, scene ${state.scene || 'none'})`);
+    }
     await sleep(100);
   }
 }
