@@ -160,7 +160,8 @@ async function dropUnusedBuilds(starting) {
     }
     return s;
   });
-  const needed = new Set([state.current, state.next, ...Object.values(state.pages)].filter(Boolean));
+  // A build being filled now is needed too.
+  const needed = new Set([state.current, state.next, ...Object.values(state.pages), ...filling.keys()].filter(Boolean));
   for (const name of await caches.keys()) {
     if (name.startsWith(PREFIX) && !needed.has(name.slice(PREFIX.length))) await caches.delete(name);
   }
