@@ -194,7 +194,7 @@ async function expectOk(driver, line) {
   check(answer[answer.length - 1] === 'ok', `${line}: ${answer.join(' | ')}`);
 }
 
-// Runs `body(server.url)` with the site served; the exit status says.
+// Runs `body(server.url, shots, site)` with the site served; the exit status says.
 function main(name, body) {
   const { serve } = require('./page.cjs');
   const site = process.argv[2];
@@ -202,7 +202,7 @@ function main(name, body) {
   (async () => {
     const server = await serve(site);
     try {
-      await body(server.url, process.argv[3]);
+      await body(server.url, process.argv[3], site);
     } finally {
       server.close();
     }
