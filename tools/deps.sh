@@ -18,8 +18,9 @@ CRADLE_PACKAGES=(
 )
 
 # The web version (docs/web.md): emscripten, dpkg-dev for Debian's SDL
-# sources (apt-get source), and the browser tests' node, npm and chromium.
-CRADLE_WEB_PACKAGES=(emscripten dpkg-dev nodejs npm chromium)
+# sources (apt-get source), and the browser tests' node, npm and browsers:
+# chromium, firefox-esr and WebKit's driver, the last two under xvfb.
+CRADLE_WEB_PACKAGES=(emscripten dpkg-dev nodejs npm chromium firefox-esr webkit2gtk-driver xvfb)
 
 cradle_missing_packages() {
   local pkg missing=()

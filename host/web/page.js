@@ -122,6 +122,7 @@
   // its turn comes; resolves once that is in IndexedDB (or has failed).
   let waiting = null, urgentWanted = false;
   function writeThrough() {
+    if (storeHeld()) return Promise.resolve();
     urgentWanted = urgentWanted || closing;
     if (waiting) return waiting;
     waiting = store.settled().then(() => {
@@ -131,6 +132,43 @@
       return saveNow(urgent);
     });
     return waiting;
+  }
+
+  // --- The store through the back-forward cache ----------------------------
+  // A page kept in the back-forward cache (WebKit) is frozen where it stands:
+  // an IndexedDB write started as it leaves stays open and blocks every later
+  // page's read, so the game would never start again. While the page sits
+  // there no write starts (the store is written after every save anyway);
+  // what changed meanwhile is written once the page is shown again.
+  let heldForCache = false, owedWrite = false;
+  function storeHeld() {
+    if (heldForCache) owedWrite = true;
+    return heldForCache;
+  }
+  function holdStoreForCache(held) {
+    heldForCache = held;
+    if (!held && owedWrite) {
+      owedWrite = false;
+      writeThrough();
+    }
+  }
+  // A store that could not be read in time (store.js gives up after 10 s):
+  // the game starts afresh, saves nothing this visit, and says so.
+  storeRead.then(() => {
+    if (store.readOk() || !window.indexedDB) return;
+    showNotice('Your saved progress could not be read just now, so the game starts from the beginning ' +
+               'and saves nothing this time. Close the game and open it again to get your progress back.');
+  });
+  // A note over the game that a tap, or ten seconds, takes away.
+  function showNotice(text) {
+    const notice = $('notice');
+    notice.textContent = text;
+    notice.hidden = false;
+    const hide = () => {
+      notice.hidden = true;
+    };
+    notice.addEventListener('click', hide, { once: true });
+    setTimeout(hide, 10000);
   }
 
   // --- Automation ----------------------------------------------------------
@@ -181,20 +219,8 @@
   window.cradle.takeFrameWork = () => Module.ccall('cradle_frame_work', 'number', [], []);
   window.cradle.frames = () => Module.ccall('cradle_frames', 'number', [], []);
 
-  // --- Fullscreen ----------------------------------------------------------
-  const fullscreenButton = $('fullscreen');
-  const root = document.documentElement;
-  const canFullscreen = !automation && !!(root.requestFullscreen || root.webkitRequestFullscreen);
-  function followFullscreen() {
-    const full = !!(document.fullscreenElement || document.webkitFullscreenElement);
-    fullscreenButton.hidden = !canFullscreen || full || !window.cradle.startedAt;
-  }
-  fullscreenButton.addEventListener('click', () => {
-    (root.requestFullscreen || root.webkitRequestFullscreen).call(root).catch?.(() => {});
-    $('canvas').focus();
-  });
-  document.addEventListener('fullscreenchange', followFullscreen);
-  document.addEventListener('webkitfullscreenchange', followFullscreen);
+  // The fullscreen button, the portrait picture, installing and the offline
+  // worker: install.js.
 
   // --- The module ----------------------------------------------------------
   // The game's own log lines (also in the headless `log` query) only with
@@ -249,7 +275,6 @@
       requestAnimationFrame(() => {
         window.cradle.firstFrameAt = performance.now();
       });
-      followFullscreen();
       $('canvas').focus();
       resolveReady();
     },
@@ -265,23 +290,36 @@
     if (!window.cradle.startedAt) showProblem(CANNOT_LOAD, event.error || event.message);
   });
 
-  // The hidden tab is the game's background; a closed page saves too.
-  const pageHidden = (hidden) => {
-    closing = !!hidden;
+  // The game's background: the tab hidden, the page left or closed (whose
+  // save cannot wait for the lock), the tablet upright.
+  const pageHidden = (hidden, leaving = true) => {
+    closing = !!hidden && leaving;
     try {
       Module._cradle_page_hidden(hidden ? 1 : 0);
     } finally {
       closing = false;
     }
   };
-  document.addEventListener('visibilitychange', () => {
-    if (window.cradle.startedAt && !automation) pageHidden(document.hidden);
-  });
-  window.addEventListener('pagehide', () => {
-    if (window.cradle.startedAt && !automation) pageHidden(true);
+  // Each reason to pause (the tab hidden, the page left, the tablet upright in
+  // install.js) holds the game in its background until all are gone.
+  const pausedFor = new Set();
+  window.cradle.pauseFor = (reason, paused) => {
+    if (!window.cradle.startedAt || automation) return;
+    const was = pausedFor.size > 0;
+    if (paused) pausedFor.add(reason);
+    else pausedFor.delete(reason);
+    if (was !== pausedFor.size > 0) pageHidden(pausedFor.size > 0, reason !== 'upright');
+  };
+  document.addEventListener('visibilitychange', () => window.cradle.pauseFor('hidden', document.hidden));
+  window.addEventListener('pagehide', (event) => {
+    holdStoreForCache(event.persisted);
+    window.cradle.pauseFor('left', true);
   });
   window.addEventListener('pageshow', (event) => {
-    if (event.persisted && window.cradle.startedAt && !automation) pageHidden(false);
+    if (!event.persisted) return;
+    window.cradle.pauseFor('left', false);
+    window.cradle.pauseFor('hidden', document.hidden);
+    holdStoreForCache(false);
   });
 
   // A reload from a message: the store is saved first.

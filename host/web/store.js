@@ -284,7 +284,7 @@ window.CradleStore = (function () {
       });
     }
 
-    return { read, save, settled: () => queue };
+    return { read, save, settled: () => queue, readOk: () => readOk };
   }
 
   return { create, membersOf };

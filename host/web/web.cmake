@@ -62,7 +62,9 @@ add_dependencies(cradle_web assets)
 include(${CMAKE_SOURCE_DIR}/host/web/packs.cmake)
 set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/host/web/page.html ${CMAKE_SOURCE_DIR}/host/web/page.js
                    ${CMAKE_SOURCE_DIR}/host/web/page.css ${CMAKE_SOURCE_DIR}/host/web/store.js
-                   ${CMAKE_SOURCE_DIR}/host/web/loader.js ${CMAKE_SOURCE_DIR}/host/web/packs.js)
+                   ${CMAKE_SOURCE_DIR}/host/web/loader.js ${CMAKE_SOURCE_DIR}/host/web/packs.js
+                   ${CMAKE_SOURCE_DIR}/host/web/install.js ${CMAKE_SOURCE_DIR}/host/web/sw.js
+                   ${CMAKE_SOURCE_DIR}/host/web/manifest.webmanifest)
 set_target_properties(cradle_web PROPERTIES
   OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CRADLE_SITE}
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/host/web/page.html"
@@ -89,4 +91,15 @@ add_custom_target(web_page_files ALL
           ${CMAKE_SOURCE_DIR}/host/web/page.css ${CMAKE_SOURCE_DIR}/host/web/store.js
           ${CMAKE_SOURCE_DIR}/host/web/loader.js ${CMAKE_SOURCE_DIR}/host/web/packs.js ${CRADLE_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CRADLE_ASSET_DIR}/cradle_icon.png ${CRADLE_SITE}/icon.png
+  # Installing the page and playing offline (host/web/install.js, sw.js).
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/host/web/install.js
+          ${CMAKE_SOURCE_DIR}/host/web/sw.js ${CMAKE_SOURCE_DIR}/host/web/manifest.webmanifest
+          ${CRADLE_ASSET_DIR}/web_icon_192.png ${CRADLE_ASSET_DIR}/web_icon_512.png
+          ${CRADLE_ASSET_DIR}/web_icon_maskable_512.png ${CRADLE_ASSET_DIR}/web_icon_apple_180.png ${CRADLE_SITE}
   DEPENDS cradle_web ${WEB_PAGE_FILES} VERBATIM)
+# The list of the build's files with their hashes, which the service worker
+# keeps (tools/web/build_files.py); made last, after every file of the site.
+add_custom_target(web_build_files ALL
+  COMMAND ${CRADLE_ASSET_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/build_files.py ${CRADLE_SITE}
+  VERBATIM)
+add_dependencies(web_build_files cradle_web web_page_files web_packs)

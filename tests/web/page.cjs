@@ -10,10 +10,11 @@ const { chromium } = require('playwright-core');
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json',
 };
 
 // A static server of `site` on a free port of 127.0.0.1; resolves with its
-// base URL and a close function.
+// base URL and close and stop functions.
 function serve(site) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -34,7 +35,9 @@ function serve(site) {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+      // stop() also ends open connections: the site is gone, as offline.
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close(),
+                stop: () => { server.close(); server.closeAllConnections(); } });
     });
   });
 }

@@ -29,6 +29,14 @@ if(CRADLE_TESTS AND CRADLE_WEB_BUILD)
   add_test(NAME web.packs-split COMMAND node ${pack_tests} ${web_site} split)
   add_test(NAME web.packs-level-waits COMMAND node ${pack_tests} ${web_site} level-waits)
   add_test(NAME web.packs-contents COMMAND node ${pack_tests} ${web_site} contents ${CMAKE_SOURCE_DIR}/tests/e2e)
+  # A tablet's game: the same checks in the three engines (Firefox and
+  # WebKit on a display of their own), and Chromium's offline start,
+  # worker, manifest, upright tablet, fullscreen button and store time limit.
+  add_test(NAME web.firefox COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/firefox.cjs ${web_site})
+  add_test(NAME web.webkit COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/webkit.cjs ${web_site})
+  foreach(check engine offline worker-update manifest portrait fullscreen store-time-limit)
+    add_test(NAME web.chromium.${check} COMMAND node ${CMAKE_SOURCE_DIR}/tests/web/chromium-install.cjs ${web_site} ${check})
+  endforeach()
 
   get_property(all_tests DIRECTORY PROPERTY TESTS)
   list(FILTER all_tests INCLUDE REGEX "^web\\.")

@@ -849,4 +849,23 @@ def png_bytes(img):
 def make(entry, names=False):
     """PNG bytes for a manifest 'image' entry."""
     w, h, shape, colour = entry.args
+    if "bleed" in entry.options:
+        return png_bytes(_full_bleed(entry.name, w, h, shape, colour, entry.options, names))
     return png_bytes(render(entry.name, w, h, shape, colour, entry.options, names))
+
+
+def _full_bleed(name, w, h, shape, colour, opts, names):
+    """The picture shrunk by the margin bleed=FRACTION on each side, on a
+    square filled edge to edge with its colour: a home-screen icon that a
+    launcher may cut to any mask (a maskable icon keeps its picture inside
+    the middle circle of 40% radius, so a margin of 0.22 or more)."""
+    margin = float(opts["bleed"])
+    if not 0 <= margin < 0.5:
+        raise ValueError(f"bleed={opts['bleed']} is not a fraction below 0.5")
+    inner_opts = {k: v for k, v in opts.items() if k != "bleed"}
+    iw, ih = max(1, round(w * (1 - 2 * margin))), max(1, round(h * (1 - 2 * margin)))
+    inner = render(name, iw, ih, shape, colour, inner_opts, names).convert("RGBA")
+    fill = colours.parse(colour, name)[:3] + (255,)
+    img = Image.new("RGBA", (w, h), fill)
+    img.alpha_composite(inner, ((w - iw) // 2, (h - ih) // 2))
+    return img

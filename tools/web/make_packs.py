@@ -270,6 +270,9 @@ def build(folders, manifest_path, root, site, cache=None, jobs=None):
         for name in sorted(os.listdir(folder)):
             if name.startswith(".") or not os.path.isfile(os.path.join(folder, name)):
                 continue
+            # The home-screen icons sit beside the page, not in a pack.
+            if name.startswith("web_icon_"):
+                continue
             folder_of.setdefault(name, folder)
     files = sorted(folder_of)
     per_level = {level: names_in(paths, files) for level, paths in level_sources(root).items()}

@@ -31,4 +31,5 @@ if [ "$serve" -eq 0 ]; then
   exit 0
 fi
 echo "Serving the game on http://127.0.0.1:$port/ (Ctrl+C stops)"
+echo "Loaded once, it starts offline too; docs/web.md says how to put it on a tablet's home screen."
 exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
