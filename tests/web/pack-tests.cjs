@@ -25,7 +25,9 @@ function readIndex(site) {
 // A page whose requests for the packs matching `held` wait until release();
 // the first `failing` of them fail as a dropped link does.
 async function pageHolding(browser, held, { failing = 0, viewport = { width: 1280, height: 720 } } = {}) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+  // The page's own downloads, without the offline worker's (its filling of
+  // the build is tested of its own), so that every pack goes by the route.
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1, serviceWorkers: 'block' });
   const page = await context.newPage();
   const problems = [];
   page.on('console', (message) => {
