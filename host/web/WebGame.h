@@ -28,12 +28,17 @@ public:
     double takeMeanFrameWork();
     // Frames played since the start (none while in the background).
     long long framesPlayed() const { return frames; }
+    // The drawing buffer's side as a share of the device's pixels (page.js,
+    // resolution.js), from the next frame on; the game's frame, touches and
+    // screenshots stay in the device's pixels.
+    void setResolution(double scale);
     // Drawable pixels per CSS pixel.
     double pixelRatio() const { return windowWidth > 0 ? static_cast<double>(drawableWidth) / windowWidth : 1.0; }
 
 private:
     void handle(const SDL_Event& e);
     void followCanvasSize();
+    void fitDrawingBuffer();
     void drawFrame();
 
     std::ostream& err;
@@ -48,4 +53,5 @@ private:
     long long frames = 0;
     int drawableWidth = 0, drawableHeight = 0;
     int windowWidth = 0, windowHeight = 0;
+    double resolution = 1;
 };

@@ -57,7 +57,7 @@ add_executable(cradle_web ${WEB_SOURCES})
 target_link_libraries(cradle_web PRIVATE cradle_automation)
 add_dependencies(cradle_web assets)
 set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/host/web/page.html ${CMAKE_SOURCE_DIR}/host/web/page.js
-                   ${CMAKE_SOURCE_DIR}/host/web/page.css)
+                   ${CMAKE_SOURCE_DIR}/host/web/page.css ${CMAKE_SOURCE_DIR}/host/web/resolution.js)
 set_target_properties(cradle_web PROPERTIES
   OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CRADLE_SITE}
   LINK_DEPENDS "${CRADLE_ASSET_STAMP};${CMAKE_SOURCE_DIR}/host/web/page.html"
@@ -71,7 +71,7 @@ target_link_options(cradle_web PRIVATE
   # SDL 2.26 calls these from JavaScript; without them no frame is drawn.
   # (From a file: CMake's link rule mangles a '$' on the command line.)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json
-  "-sEXPORTED_FUNCTIONS=['_main','_cradle_command','_cradle_page_hidden','_cradle_scene','_cradle_locate','_cradle_frame_work','_cradle_frames']"
+  "-sEXPORTED_FUNCTIONS=['_main','_cradle_command','_cradle_page_hidden','_cradle_scene','_cradle_locate','_cradle_frame_work','_cradle_frames','_cradle_set_resolution','_cradle_popup']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','IDBFS']"
   -lidbfs.js
   --shell-file ${CMAKE_SOURCE_DIR}/host/web/page.html
@@ -81,5 +81,6 @@ target_link_options(cradle_web PRIVATE
 add_custom_target(web_page_files ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/host/web/page.js
           ${CMAKE_SOURCE_DIR}/host/web/page.css ${CRADLE_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/host/web/resolution.js ${CRADLE_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CRADLE_ASSET_DIR}/cradle_icon.png ${CRADLE_SITE}/icon.png
   DEPENDS cradle_web ${WEB_PAGE_FILES} VERBATIM)
