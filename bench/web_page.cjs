@@ -31,7 +31,7 @@ const args = process.argv.slice(2);
 const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
 const site = args.find((a, i) => !a.startsWith('--') && !(i > 0 && args[i - 1].startsWith('--'))) || 'build-web/site';
 const loads = Number(option('--loads', 3));
-const seconds = Number(option('--seconds', 5));
+const seconds = Number(option('--seconds', 4));
 const sizes = option('--sizes', '1920x1080,1024x768').split(',').map((s) => s.split('x').map(Number));
 const coreCounts = option('--cores', '4,2').split(',').map(Number);
 const cpuPool = cpuList(option('--cpus', '4-7'));
@@ -107,11 +107,11 @@ const bufferOf = (page) => page.evaluate(() => {
   return `${canvas.width}x${canvas.height}`;
 });
 
-// Until the drawing buffer has not changed for 3 s (at most 20 s).
+// Until the drawing buffer has not changed for 2.5 s (at most 12 s).
 async function settle(page) {
   const start = Date.now();
   let last = await bufferOf(page), since = Date.now();
-  while (Date.now() - start < 20000 && Date.now() - since < 3000) {
+  while (Date.now() - start < 12000 && Date.now() - since < 2500) {
     await page.waitForTimeout(250);
     const now = await bufferOf(page);
     if (now !== last) [last, since] = [now, Date.now()];
@@ -315,7 +315,9 @@ const AREAS = { 1: [258.0, 398.0], 2: [895.35, 496.05], 3: [1153.0, 265.0] };
 function startDisplay([width, height]) {
   const display = `:${90 + Math.floor(Math.random() * 400)}`;
   const server = spawn('Xvfb', [display, '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], { stdio: 'ignore' });
-  return new Promise((resolve) => setTimeout(() => resolve({ display, stop: () => server.kill() }), 1500));
+  const stop = () => server.kill();
+  process.on('exit', stop);
+  return new Promise((resolve) => setTimeout(() => resolve({ display, stop }), 1500));
 }
 
 // One window run: `shown` and the level's own scene, period median / p99 in
@@ -431,6 +433,8 @@ async function main() {
   server.close();
 }
 
+process.on('SIGINT', () => process.exit(130));
+process.on('SIGTERM', () => process.exit(143));
 main().catch((error) => {
   console.error('web_page: ' + error.message);
   process.exit(1);

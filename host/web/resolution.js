@@ -11,8 +11,12 @@
 'use strict';
 window.CradleResolution = (function () {
   // The buffer's side as a share of the device's pixels, from full down to
-  // the floor: below 0.5 the title's word and the tracing's number blur.
+  // the floor: half of them, and never fewer than 0.55 pixels for each unit
+  // of the 1300 x 768 design area (715 x 422 pixels for it). Below that the
+  // title's word and the tracing's number blur: on 1920x1080 the floor is
+  // 0.5 (960x540), on 1024x768 it is 0.7 (717x538).
   const STEPS = [1, 0.85, 0.7, 0.6, 0.5];
+  const FEWEST_PER_UNIT = 0.55;
   // The game plays at 60 frames a second; a faster display counts as 60.
   const PERIOD = 1000 / 60;
   // Frames miss the display's rate when the median of the last second is
@@ -36,6 +40,16 @@ window.CradleResolution = (function () {
     return Number.isFinite(scale) && scale > 0 ? Math.min(1, Math.max(0.25, scale)) : null;
   }
 
+  // The lowest step the canvas's size allows.
+  function floorStep(canvas) {
+    const ratio = window.devicePixelRatio || 1;
+    const perUnit = Math.min(canvas.clientWidth * ratio / 1300, canvas.clientHeight * ratio / 768);
+    const lowest = perUnit > 0 ? FEWEST_PER_UNIT / perUnit : 1;
+    let step = 0;
+    while (step < STEPS.length - 1 && STEPS[step + 1] >= lowest - 0.005) ++step;
+    return step;
+  }
+
   function median(values) {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.floor(sorted.length / 2)];
@@ -53,6 +67,8 @@ window.CradleResolution = (function () {
       changes: [],
       buffer: () => ({ width: canvas.width, height: canvas.height }),
       steps: STEPS.slice(),
+      // The lowest share the canvas's size allows now.
+      floor: () => STEPS[floorStep(canvas)],
     };
     if (mode === 'fixed') {
       state.scale = fixedScale(parameter) ?? 1;
@@ -86,7 +102,14 @@ window.CradleResolution = (function () {
     }
 
     function decide(now) {
-      if (held.size || now - changedAt < MEASURED) return;
+      if (held.size) return;
+      // A smaller window (a rotation, leaving fullscreen) may lift the floor.
+      const floor = floorStep(canvas);
+      if (step > floor) {
+        change(floor, now, 0);
+        return;
+      }
+      if (now - changedAt < MEASURED) return;
       const lastSecond = intervals.filter(([at]) => now - at <= MEASURED).map(([, ms]) => ms);
       if (lastSecond.length < 10) return;
       const m = median(lastSecond);
@@ -102,12 +125,12 @@ window.CradleResolution = (function () {
           change(back, now, m);
           return;
         }
-        if (step === STEPS.length - 1) return;
+        if (step >= floor) return;
         // Pixels cost about alike: aim at the share that would fit the
         // period, at least one step down.
         const aim = STEPS[step] * Math.sqrt(PERIOD / m);
         let to = step + 1;
-        while (to < STEPS.length - 1 && STEPS[to] > aim) ++to;
+        while (to < floor && STEPS[to] > aim) ++to;
         change(to, now, m);
         return;
       }

@@ -38,9 +38,10 @@ function holdBusy(page, ms) {
 
 module.exports = {
   async 'resolution-follows-load'(browser, base) {
-    // A small window, so that even a loaded machine's software rasteriser
-    // keeps the display's rate without the test's load.
-    const full = { width: 640, height: 480 };
+    // A small window, so that a machine's software rasteriser keeps the
+    // display's rate without the test's load; the buffer may still go down
+    // one step there (the design area keeps 0.55 pixels a unit).
+    const full = { width: 1024, height: 576 };
     const page = await openPage(browser, base, '', full);
     await titleShown(page);
     check(await page.evaluate(() => window.cradle.resolution.mode) === 'auto', 'the real-time page does not adapt');
@@ -59,8 +60,10 @@ module.exports = {
     const lowered = await buffer(page);
     const changes = await page.evaluate(() => window.cradle.resolution.changes);
     check(changes[0].median > 1000 / 60 * 1.1, `the buffer was lowered at a median frame of ${changes[0].median} ms`);
-    check(lowered.width / lowered.height > 1.3 && lowered.width / lowered.height < 1.37,
+    check(Math.abs(lowered.width / lowered.height - full.width / full.height) < 0.02,
           `the lowered buffer ${describe(lowered)} lost the canvas's shape`);
+    check(await page.evaluate(() => window.cradle.resolution.scale) >= await page.evaluate(() => window.cradle.resolution.floor()),
+          'the buffer went below its floor');
     // The game still places its buttons where they were, in CSS pixels.
     const playLowered = await page.evaluate(() => window.cradle.locate('MainScreen_Play.png'));
     check(Math.abs(playLowered.x - play.x) < 0.5 && Math.abs(playLowered.y - play.y) < 0.5,
