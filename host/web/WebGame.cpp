@@ -148,7 +148,7 @@ void WebGame::fitDrawingBuffer() {
     int shownWidth = 0, shownHeight = 0;
     emscripten_get_canvas_element_size("#canvas", &shownWidth, &shownHeight);
     if (shownWidth != width || shownHeight != height) emscripten_set_canvas_element_size("#canvas", width, height);
-    eng::RenderDevice::instance().getRenderer()->setWindowBuffer(width, height);
+    if (eng::SdlRenderer* renderer = eng::RenderDevice::instance().getRenderer()) renderer->setWindowBuffer(width, height);
 }
 
 void WebGame::drawFrame() {

@@ -1,6 +1,7 @@
 #pragma once
 // The game in the page, in real time: the canvas fills the browser window at
-// the device's pixel ratio and refits on every resize and rotation, the mouse
+// the device's pixel ratio and refits on every resize and rotation (its
+// drawing buffer may hold fewer pixels: setResolution), the mouse
 // and the first finger are the game's finger, Escape is the back key, a
 // hidden tab is the game's background, and the store lives in the browser
 // (BrowserStore). The browser calls frame() once per display frame.
