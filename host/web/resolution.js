@@ -20,9 +20,11 @@ window.CradleResolution = (function () {
   // The game plays at 60 frames a second; a faster display counts as 60.
   const PERIOD = 1000 / 60;
   // Frames miss the display's rate when the median of the last second is
-  // over 1.1 periods; there is room when hardly any frame of the last
-  // seconds was.
+  // over 1.1 periods, or more than a tenth of its frames are (a page at
+  // 50 fps has a median of one period); there is room when hardly any frame
+  // of the last seconds was.
   const SLOW = 1.1 * PERIOD;
+  const SLOW_SHARE = 0.1;
   const MEASURED = 1000;
   const ROOM = 3000;
   const ROOM_SLOW_SHARE = 0.05;
@@ -63,7 +65,8 @@ window.CradleResolution = (function () {
     const state = {
       mode,
       scale: 1,
-      // Every change: {at, scale, median} (ms from the navigation's start).
+      // Every change: {at, scale, median} (ms from the navigation's start;
+      // the median frame of the second before it).
       changes: [],
       buffer: () => ({ width: canvas.width, height: canvas.height }),
       steps: STEPS.slice(),
@@ -113,7 +116,8 @@ window.CradleResolution = (function () {
       const lastSecond = intervals.filter(([at]) => now - at <= MEASURED).map(([, ms]) => ms);
       if (lastSecond.length < 10) return;
       const m = median(lastSecond);
-      if (m > SLOW) {
+      const slowShare = lastSecond.filter((ms) => ms > SLOW).length / lastSecond.length;
+      if (m > SLOW || slowShare > SLOW_SHARE) {
         if (probe) {
           // The step up brought slow frames back: down again, and that step
           // waits longer each time.
@@ -127,8 +131,9 @@ window.CradleResolution = (function () {
         }
         if (step >= floor) return;
         // Pixels cost about alike: aim at the share that would fit the
-        // period, at least one step down.
-        const aim = STEPS[step] * Math.sqrt(PERIOD / m);
+        // period with the mean frame, at least one step down.
+        const mean = lastSecond.reduce((a, b) => a + b, 0) / lastSecond.length;
+        const aim = STEPS[step] * Math.sqrt(PERIOD / mean);
         let to = step + 1;
         while (to < floor && STEPS[to] > aim) ++to;
         change(to, now, m);
