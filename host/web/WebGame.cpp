@@ -2,8 +2,10 @@
 
 #include <SDL2/SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <ostream>
 
@@ -59,6 +61,7 @@ bool WebGame::openDrawing() {
     o.headless = false;
     // page.css sizes the canvas to the window; SDL follows it on resize.
     o.resizable = true;
+    o.colourOnly = true;
     o.width = std::max(1, EM_ASM_INT(return window.innerWidth));
     o.height = std::max(1, EM_ASM_INT(return window.innerHeight));
     std::string problem;
@@ -149,7 +152,24 @@ void WebGame::followCanvasSize() {
     if (launched) AppDelegate::fitDesignArea({static_cast<float>(pw), static_cast<float>(ph)});
 }
 
+void WebGame::setResolution(double scale) { resolution = std::clamp(scale, 0.25, 1.0); }
+
+// SDL keeps the canvas at the device's pixels (it sets them again on every
+// resize); the frame goes into a buffer of the chosen share of them.
+void WebGame::fitDrawingBuffer() {
+    int width = drawableWidth, height = drawableHeight;
+    if (resolution < 1) {
+        width = std::max(1, static_cast<int>(std::lround(drawableWidth * resolution)));
+        height = std::max(1, static_cast<int>(std::lround(drawableHeight * resolution)));
+    }
+    int shownWidth = 0, shownHeight = 0;
+    emscripten_get_canvas_element_size("#canvas", &shownWidth, &shownHeight);
+    if (shownWidth != width || shownHeight != height) emscripten_set_canvas_element_size("#canvas", width, height);
+    if (eng::SdlRenderer* renderer = eng::RenderDevice::instance().getRenderer()) renderer->setWindowBuffer(width, height);
+}
+
 void WebGame::drawFrame() {
+    fitDrawingBuffer();
     eng::SdlRenderer* renderer = eng::RenderDevice::instance().getRenderer();
     renderer->beginFrame(Director::getInstance()->getClearColor());
     Director::getInstance()->drawScene(*renderer);

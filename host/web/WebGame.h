@@ -1,6 +1,7 @@
 #pragma once
 // The game in the page, in real time: the canvas fills the browser window at
-// the device's pixel ratio and refits on every resize and rotation, the mouse
+// the device's pixel ratio and refits on every resize and rotation (its
+// drawing buffer may hold fewer pixels: setResolution), the mouse
 // and the first finger are the game's finger, Escape is the back key, a
 // hidden tab is the game's background, and the store lives in the browser
 // (BrowserStore). The browser calls frame() once per display frame.
@@ -34,6 +35,10 @@ public:
     double takeMeanFrameWork();
     // Frames played since the start (none while in the background).
     long long framesPlayed() const { return frames; }
+    // The drawing buffer's side as a share of the device's pixels (page.js,
+    // resolution.js), from the next frame on; the game's frame, touches and
+    // screenshots stay in the device's pixels.
+    void setResolution(double scale);
     // Drawable pixels per CSS pixel.
     double pixelRatio() const { return windowWidth > 0 ? static_cast<double>(drawableWidth) / windowWidth : 1.0; }
 
@@ -41,6 +46,7 @@ private:
     void handle(const SDL_Event& e);
     bool openDrawing();
     void followCanvasSize();
+    void fitDrawingBuffer();
     void drawFrame();
 
     std::ostream& err;
@@ -56,4 +62,5 @@ private:
     long long frames = 0;
     int drawableWidth = 0, drawableHeight = 0;
     int windowWidth = 0, windowHeight = 0;
+    double resolution = 1;
 };

@@ -83,6 +83,16 @@ EMSCRIPTEN_KEEPALIVE const char* cradle_locate(const char* image) {
 EMSCRIPTEN_KEEPALIVE double cradle_frame_work() { return game ? game->takeMeanFrameWork() : 0; }
 EMSCRIPTEN_KEEPALIVE double cradle_frames() { return game ? static_cast<double>(game->framesPlayed()) : 0; }
 
+// The drawing buffer's share of the device's pixels (resolution.js); the
+// popup on top of the running scene, for the benchmark (empty: none).
+EMSCRIPTEN_KEEPALIVE void cradle_set_resolution(double scale) {
+    if (game) game->setResolution(scale);
+}
+EMSCRIPTEN_KEEPALIVE const char* cradle_popup() {
+    lastAnswer = scene_queries::topPopup(eng::Director::getInstance()->getRunningScene());
+    return lastAnswer.c_str();
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {

@@ -207,6 +207,7 @@
   // What the real-time page shows, for its tests: the scene's layer, and
   // where the first visible node showing an image is ({x, y} in CSS pixels).
   window.cradle.scene = () => Module.ccall('cradle_scene', 'string', [], []);
+  window.cradle.popup = () => Module.ccall('cradle_popup', 'string', [], []);
   window.cradle.locate = (image) => {
     const found = Module.ccall('cradle_locate', 'string', ['string'], [String(image)]);
     if (!found) return null;
@@ -272,6 +273,11 @@
         return;
       }
       window.cradle.startedAt = performance.now();
+      // The drawing buffer's size (resolution.js, ?resolution=).
+      window.cradle.resolution = window.CradleResolution.start({
+        parameter: params.get('resolution'), automation, canvas: $('canvas'),
+        apply: (scale) => Module._cradle_set_resolution(scale),
+      });
       requestAnimationFrame(() => {
         window.cradle.firstFrameAt = performance.now();
       });

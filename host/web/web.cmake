@@ -64,7 +64,8 @@ set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/host/web/page.html ${CMAKE_SOURCE_DIR}/ho
                    ${CMAKE_SOURCE_DIR}/host/web/page.css ${CMAKE_SOURCE_DIR}/host/web/store.js
                    ${CMAKE_SOURCE_DIR}/host/web/loader.js ${CMAKE_SOURCE_DIR}/host/web/packs.js
                    ${CMAKE_SOURCE_DIR}/host/web/install.js ${CMAKE_SOURCE_DIR}/host/web/sw.js
-                   ${CMAKE_SOURCE_DIR}/host/web/manifest.webmanifest)
+                   ${CMAKE_SOURCE_DIR}/host/web/manifest.webmanifest
+                   ${CMAKE_SOURCE_DIR}/host/web/resolution.js)
 set_target_properties(cradle_web PROPERTIES
   OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CRADLE_SITE}
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/host/web/page.html"
@@ -78,7 +79,7 @@ target_link_options(cradle_web PRIVATE
   # SDL 2.26 calls these from JavaScript; without them no frame is drawn.
   # (From a file: CMake's link rule mangles a '$' on the command line.)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json
-  "-sEXPORTED_FUNCTIONS=['_main','_cradle_command','_cradle_page_hidden','_cradle_scene','_cradle_locate','_cradle_frame_work','_cradle_frames','_cradle_store_changed','_cradle_drawing_lost','_cradle_drawing_restored','_cradle_pack_expected','_cradle_pack_arrived']"
+  "-sEXPORTED_FUNCTIONS=['_main','_cradle_command','_cradle_page_hidden','_cradle_scene','_cradle_locate','_cradle_frame_work','_cradle_frames','_cradle_store_changed','_cradle_drawing_lost','_cradle_drawing_restored','_cradle_pack_expected','_cradle_pack_arrived','_cradle_set_resolution','_cradle_popup']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS']"
   -sFORCE_FILESYSTEM=1
   --shell-file ${CMAKE_SOURCE_DIR}/host/web/page.html)
@@ -89,7 +90,8 @@ add_custom_command(TARGET cradle_web POST_BUILD
 add_custom_target(web_page_files ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/host/web/page.js
           ${CMAKE_SOURCE_DIR}/host/web/page.css ${CMAKE_SOURCE_DIR}/host/web/store.js
-          ${CMAKE_SOURCE_DIR}/host/web/loader.js ${CMAKE_SOURCE_DIR}/host/web/packs.js ${CRADLE_SITE}
+          ${CMAKE_SOURCE_DIR}/host/web/loader.js ${CMAKE_SOURCE_DIR}/host/web/packs.js
+          ${CMAKE_SOURCE_DIR}/host/web/resolution.js ${CRADLE_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CRADLE_ASSET_DIR}/cradle_icon.png ${CRADLE_SITE}/icon.png
   # Installing the page and playing offline (host/web/install.js, sw.js).
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/host/web/install.js

@@ -406,6 +406,51 @@ TEST_F(RenderTest, WindowFrameMapsUnitsToPixelsAndReadsBeforePresent) {
     EXPECT_TRUE(pixelIs(image, 120, 145, kBlack));
 }
 
+// A page drawing fewer pixels: the whole frame goes into the smaller
+// buffer at the matching scale, and all of the output again once it is
+// given back.
+TEST_F(RenderTest, AWindowBufferOfFewerPixelsHoldsTheWholeFrameScaled) {
+    std::string error;
+    RenderDeviceOptions small;
+    small.width = 320;
+    small.height = 192;
+    ASSERT_TRUE(device().open(small, &error)) << error;
+    renderer = device().getRenderer();
+    Director* d = Director::getInstance();
+    d->setFrameSize(320, 192);
+    Scene* scene = Scene::create();
+    Sprite* s = cornerSprite(twoTone(), 400, 200);
+    s->setScale(10);  // x 100..140, rows 102..142 of the frame
+    scene->addChild(s);
+    d->runWithScene(scene);
+
+    auto frame = [&](Image& image) {
+        renderer->beginFrame({0, 0, 0, 1});
+        d->drawScene(*renderer);
+        bool read = renderer->readPixels(image.rgba, image.width, image.height);
+        renderer->endFrame();
+        return read;
+    };
+    Image half, whole;
+    renderer->setWindowBuffer(160, 96);
+    ASSERT_TRUE(frame(half));
+    renderer->setWindowBuffer(0, 0);
+    ASSERT_TRUE(frame(whole));
+    device().close();
+
+    ASSERT_EQ(half.width, 160);
+    ASSERT_EQ(half.height, 96);
+    EXPECT_TRUE(pixelIs(half, 60, 54, kRed));  // x 50..70, rows 51..71
+    EXPECT_TRUE(pixelIs(half, 60, 68, kBlue));
+    EXPECT_TRUE(pixelIs(half, 47, 60, kBlack));
+    EXPECT_TRUE(pixelIs(half, 60, 74, kBlack));
+    ASSERT_EQ(whole.width, 320);
+    ASSERT_EQ(whole.height, 192);
+    EXPECT_TRUE(pixelIs(whole, 120, 108, kRed));
+    EXPECT_TRUE(pixelIs(whole, 120, 136, kBlue));
+    EXPECT_TRUE(pixelIs(whole, 97, 120, kBlack));
+}
+
 TEST_F(RenderTest, ScreenshotIsAnOpaquePngOfTheFrameSize) {
     Director* d = Director::getInstance();
     d->setFrameSize(650, 384);  // half a pixel per unit

@@ -5,6 +5,7 @@
 //   node web-tests.cjs SITE store-reload          the store survives reloads; a damaged one is reset
 //   node web-tests.cjs SITE real-time-play [SHOTS]    a click or a touch on Play opens the level
 //                                                 map; a hidden tab is the game's background
+//   node web-tests.cjs SITE resolution-...        the drawing buffer (resolution.cjs)
 //
 // SITE is build-web/site. Exit status 0 when the test passed.
 'use strict';
@@ -165,7 +166,7 @@ const tests = {
 
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2,
                                                hasTouch: true, isMobile: true });
-    const touch = await openPage(browser, base, '', { context });
+    const touch = await openPage(browser, base, 'resolution=full', { context });
     const canvas = await touch.evaluate(() => [document.getElementById('canvas').width,
                                                document.getElementById('canvas').height]);
     check(canvas[0] === 2560 && canvas[1] === 1440, `the canvas is ${canvas.join('x')} pixels, not 2560x1440`);
@@ -173,6 +174,8 @@ const tests = {
     console.log('ok: a click and a touch on Play open the level map; a hidden tab pauses the game');
   },
 };
+
+Object.assign(tests, require('./resolution.cjs'));
 
 async function main() {
   const [site, name, ...rest] = process.argv.slice(2);

@@ -19,17 +19,17 @@ namespace {
 constexpr const char* kDriver = "opengles2";
 
 // The drawing context the game is made for: RGBA8888, depth 24, stencil 8,
-// no multisampling, on OpenGL ES 2.
-void setContextAttributes() {
+// no multisampling, on OpenGL ES 2; RGB888 alone when `colourOnly`.
+void setContextAttributes(bool colourOnly = false) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, colourOnly ? 0 : 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, colourOnly ? 0 : 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, colourOnly ? 0 : 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
@@ -89,7 +89,7 @@ bool RenderDevice::open(const RenderDeviceOptions& o, std::string* error) {
     // Naming a driver turns SDL's own command batching off unless asked for;
     // nothing else talks to GL behind SDL's back, so keep it on.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    setContextAttributes();
+    setContextAttributes(o.colourOnly);
 
     Size frame = Director::getInstance()->getFrameSize();
     int w = o.width > 0 ? o.width : static_cast<int>(std::lround(frame.width));

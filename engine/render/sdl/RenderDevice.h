@@ -26,6 +26,10 @@ struct RenderDeviceOptions {
     int width = 0, height = 0;
     bool resizable = false;
     bool vsync = false;
+    // The window's buffer holds colour alone, without alpha, depth or
+    // stencil: SDL's renderer draws with none of them, and a page's canvas
+    // costs less memory and composing without them.
+    bool colourOnly = false;
     // Asks SDL for another render driver; only tests use it, to check that a
     // driver without custom blend modes is refused.
     std::string forcedDriver;

@@ -241,6 +241,26 @@ void SdlRenderer::refreshWindowTarget() {
         window.height = h;
     }
     window.pixelsPerUnit = Director::getInstance()->getContentScale();
+    if (targets.size() != 1) return;
+    int bw = windowBufferWidth, bh = windowBufferHeight;
+    if (bw > 0 && bh > 0 && bw <= w && bh <= h && (bw != w || bh != h)) {
+        // SDL still takes the output for w x h and draws the bottom-left
+        // bw x bh of it into the buffer's pixels: that is all of the buffer.
+        SDL_Rect buffer{0, h - bh, bw, bh};
+        SDL_RenderSetViewport(renderer, &buffer);
+        windowViewportNarrowed = true;
+        window.width = bw;
+        window.height = bh;
+        window.pixelsPerUnit *= static_cast<float>(bw) / static_cast<float>(w);
+    } else if (windowViewportNarrowed) {
+        SDL_RenderSetViewport(renderer, nullptr);
+        windowViewportNarrowed = false;
+    }
+}
+
+void SdlRenderer::setWindowBuffer(int width, int height) {
+    windowBufferWidth = width;
+    windowBufferHeight = height;
 }
 
 void SdlRenderer::pushTarget(SDL_Texture* texture, int width, int height, float pixelsPerUnit) {

@@ -74,6 +74,11 @@ public:
     void beginFrame(const Color4F& clearColor);
     // Sends what is pending and presents the frame.
     void endFrame();
+    // The window's drawing buffer when it holds fewer pixels than SDL's
+    // output size (a page drawing less while frames run late, scaled up by
+    // the browser): from the next beginFrame() on, frames fill it at a
+    // matching scale. 0 x 0, or the output size, is all of the output.
+    void setWindowBuffer(int width, int height);
     // The current target's pixels as RGBA, row 0 at the top. For the window,
     // call it before endFrame(): presenting leaves the back buffer undefined.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
@@ -134,6 +139,8 @@ private:
     SDL_Texture* whiteTexture = nullptr;
     SDL_Texture* screenshotTarget = nullptr;
     int screenshotWidth = 0, screenshotHeight = 0;
+    int windowBufferWidth = 0, windowBufferHeight = 0;
+    bool windowViewportNarrowed = false;
 
     std::vector<Target> targets;
     std::vector<Clip> clips;
