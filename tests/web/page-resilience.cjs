@@ -13,7 +13,7 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
-const { serve, launch, openPage, command } = require('./page.cjs');
+const { serve, launch, openPage, command, differingPixels } = require('./page.cjs');
 
 function check(condition, message) {
   if (!condition) throw new Error(message);
@@ -480,34 +480,6 @@ async function messages(browser, base, name) {
 }
 
 // --- The drawing context -----------------------------------------------------
-
-// The canvas as a PNG, and how many pixels of two such differ.
-async function differingPixels(page, one, two) {
-  return page.evaluate(async ([a, b]) => {
-    const pixels = async (base64) => {
-      const image = new Image();
-      image.src = 'data:image/png;base64,' + base64;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      return context.getImageData(0, 0, image.width, image.height);
-    };
-    const [x, y] = [await pixels(a), await pixels(b)];
-    let differing = 0;
-    for (let i = 0; i < x.data.length; i += 4) {
-      for (let c = 0; c < 3; ++c) {
-        if (Math.abs(x.data[i + c] - y.data[i + c]) > 8) {
-          ++differing;
-          break;
-        }
-      }
-    }
-    return { differing, total: x.width * x.height };
-  }, [one.toString('base64'), two.toString('base64')]);
-}
 
 const loseContext = (page) => page.evaluate(() => {
   window.lostContext = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context');

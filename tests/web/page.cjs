@@ -77,4 +77,36 @@ function command(page, line) {
   return page.evaluate((text) => window.cradle.command(text), line);
 }
 
-module.exports = { serve, launch, openPage, command };
+// How many pixels of two PNGs (Buffers or data: URLs) differ by more than
+// 8 in a colour, decoded in the page; `sizes` says when their sizes differ.
+async function differingPixels(page, one, two) {
+  const url = (png) => (Buffer.isBuffer(png) ? 'data:image/png;base64,' + png.toString('base64') : png);
+  return page.evaluate(async ([a, b]) => {
+    const pixels = async (source) => {
+      const image = new Image();
+      image.src = source;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, image.width, image.height);
+    };
+    const [x, y] = [await pixels(a), await pixels(b)];
+    if (x.width !== y.width || x.height !== y.height)
+      return { sizes: `${x.width}x${x.height} and ${y.width}x${y.height}` };
+    let differing = 0;
+    for (let i = 0; i < x.data.length; i += 4) {
+      for (let c = 0; c < 3; ++c) {
+        if (Math.abs(x.data[i + c] - y.data[i + c]) > 8) {
+          ++differing;
+          break;
+        }
+      }
+    }
+    return { differing, total: x.width * x.height };
+  }, [url(one), url(two)]);
+}
+
+module.exports = { serve, launch, openPage, command, differingPixels };

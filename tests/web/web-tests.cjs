@@ -13,7 +13,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { serve, launch, openPage, command } = require('./page.cjs');
+const { serve, launch, openPage, command, differingPixels } = require('./page.cjs');
 const { scriptParameters, playScript, readScript } = require('./play-script.cjs');
 
 function check(condition, message) {
@@ -77,32 +77,7 @@ const tests = {
       await expectOk(page, lines[0]);
       const [shown] = await expectOk(page, 'screenshot title.png');
       check(shown.startsWith('data:image/png;base64,'), 'screenshot did not answer with a data: URL');
-      const result = await page.evaluate(async ([a, b]) => {
-        const pixels = async (url) => {
-          const image = new Image();
-          image.src = url;
-          await image.decode();
-          const canvas = document.createElement('canvas');
-          canvas.width = image.width;
-          canvas.height = image.height;
-          const context = canvas.getContext('2d');
-          context.drawImage(image, 0, 0);
-          return context.getImageData(0, 0, image.width, image.height);
-        };
-        const [one, two] = [await pixels(a), await pixels(b)];
-        if (one.width !== two.width || one.height !== two.height)
-          return { sizes: `${one.width}x${one.height} and ${two.width}x${two.height}` };
-        let differing = 0;
-        for (let i = 0; i < one.data.length; i += 4) {
-          for (let c = 0; c < 3; ++c) {
-            if (Math.abs(one.data[i + c] - two.data[i + c]) > 8) {
-              ++differing;
-              break;
-            }
-          }
-        }
-        return { differing, total: one.width * one.height };
-      }, [headless, shown]);
+      const result = await differingPixels(page, headless, shown);
       check(!result.sizes, `the screenshots differ in size: ${result.sizes}`);
       const share = result.differing / result.total;
       console.log(`title: ${result.differing} of ${result.total} pixels differ (${(share * 100).toFixed(3)}%)`);
