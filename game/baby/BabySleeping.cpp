@@ -14,6 +14,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/NodeMarks.h"
 #include "game/toolkit/Nudge.h"
 
 using namespace eng;
@@ -231,7 +232,7 @@ bool BabySleeping::onTouchBegan(Touch* touch, Event*) {
 bool BabySleeping::canTake(int tool) const {
     const Sprite* item = panelItems[tool];
     return item->getBoundingBox().containsPoint(touchLocation) && item->getScaleX() > 0 && !isLeaving(item) &&
-           item->getTag() != kUsedUp && item->getOpacity() == 255;
+           item->getTag() != kUsedUp && item->getOpacity() == kOpenToTouch;
 }
 
 void BabySleeping::takeTool(int tool) {
@@ -273,11 +274,11 @@ void BabySleeping::spreadBedSheet() {
     selectedTool = -1;
 }
 
-// The room darkens and the level is complete; the lamp stays at 254 so it
-// can never be tapped again.
+// The room darkens and the level is complete; the lamp stays shown but
+// closed to touch, so it can never be tapped again.
 void BabySleeping::switchOffLamp() {
     hint->HideHint();
-    panelItems[Lamp]->setOpacity(254);
+    panelItems[Lamp]->setOpacity(kShownButClosed);
     LayerColor* darkness = LayerColor::create({0, 0, 0, 150}, 1300, 768);
     darkness->setScale(2);
     addChild(darkness, 100);
@@ -339,7 +340,7 @@ void BabySleeping::ShowHint() {
     // away, must not take the hint from the kiss.
     for (int i = 0; i < 6; ++i) {
         const Sprite* item = panelItems[i];
-        if (item->getScaleX() > 0 && item->getOpacity() == 255 && item->getPosition() == toolSlots[i]) {
+        if (item->getScaleX() > 0 && item->getOpacity() == kOpenToTouch && item->getPosition() == toolSlots[i]) {
             hint->ShowTapHintHand(item->getPosition(), 0, 0);
             return;
         }
