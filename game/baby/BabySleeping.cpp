@@ -57,7 +57,6 @@ const ThinkingRow kThinking[5] = {
     {"BS_PanelItem5.png", false},  // kiss
 };
 
-constexpr int kPopupTag = 100;
 constexpr int kUsedUp = 1;
 const Vec2 kParked{100000, 100000};
 // The baby's face, where the bottle and the kiss are taken.

@@ -14,13 +14,13 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/NodeMarks.h"
 #include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
 namespace {
 
-constexpr int kPopupTag = 100;
 // A tool copy with this tag has been used up and cannot be picked.
 constexpr int kUsedUp = 1;
 // Wipes done, kept in the smear's tag.

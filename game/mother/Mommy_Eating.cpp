@@ -15,6 +15,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/NodeMarks.h"
 #include "game/toolkit/Nudge.h"
 
 using namespace eng;
@@ -40,7 +41,6 @@ const WishRow kWishes[3] = {
      [] { return static_cast<Layer*>(createLayer<JuicePopup>()); }},
 };
 
-constexpr int kPopupTag = 100;
 constexpr int kEatenTag = 1;
 const Vec2 kParked{100000, 100000};
 

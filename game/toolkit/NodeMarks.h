@@ -13,3 +13,8 @@ constexpr uint8_t kShownButClosed = 254;
 
 // A tool's tag while it is taken: in the child's hand, or used.
 constexpr int kTakenTag = 10;
+
+// The tag of the popup a level has open (a wish's popup, a mini-game): the
+// level finds it by this tag to close it, and holds its touches while it is
+// there.
+constexpr int kPopupTag = 100;
