@@ -99,11 +99,7 @@ void BabySleeping::addCradleAndBaby() {
 }
 
 void BabySleeping::addThoughtBubble() {
-    thinkingPopup = createSprite(this, "BE_ThinkingPopup.png", {683, 436});
-    thinkingPopup->setAnchorPoint({0.2f, 0});
-    thinkingPopup->setScale(0);
-    Vec2 centre = centreOf(thinkingPopup);
-    thinkingThumb = createSprite(thinkingPopup, "BS_PanelItem1.png", {centre.x, centre.y + 20});
+    thoughtBubble.addTo(this, {683, 436}, "BS_PanelItem1.png", {0, 20});
 }
 
 void BabySleeping::createPanel() {
@@ -144,11 +140,8 @@ void BabySleeping::addMilkSmearsAndKiss() {
 
 void BabySleeping::ShowThinkingPopup(int kind) {
     const ThinkingRow& row = kThinking[kind];
-    thinkingPopup->runAction(Sequence::create(ScaleTo::create(0.3f, row.bubbleShown ? 1.0f : 0.0f),
-                                              DelayTime::create(2.0f), ScaleTo::create(0.2f, 0),
-                                              DelayTime::create(1.0f),
-                                              CallFunc::create([this, kind] { followUpThinking(kind); })));
-    thinkingThumb->runAction(showPicture(row.picture));
+    thoughtBubble.showWish(row.picture, row.bubbleShown, {0.3f, 2.0f, 0.2f, 1.0f},
+                           [this, kind] { followUpThinking(kind); });
 }
 
 void BabySleeping::followUpThinking(int kind) {
