@@ -12,6 +12,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/NodeMarks.h"
 #include "game/toolkit/Nudge.h"
 
 using namespace eng;
@@ -65,7 +66,7 @@ bool BabyCare::init() {
     WaterBubble(this, {650, 15}, 0);
     fitToScreen();
     // The tool on the plate.
-    Nudge::addTo(this, [this] { return tapOnFirstReady(this, tools, [](const Node* thing) { return thing->getTag() != 10; }); });
+    Nudge::addTo(this, [this] { return tapOnFirstReady(this, tools, [](const Node* thing) { return thing->getTag() != kTakenTag; }); });
     return true;
 }
 
@@ -163,7 +164,7 @@ void BabyCare::onTouchEnded(Touch* touch, Event*) {
 bool BabyCare::canTakeThumb(int index, Vec2 onPlate) const {
     Sprite* thumb = tools[index];
     return thumb->getBoundingBox().containsPoint(onPlate) && thumb->isVisible() && thumb->getOpacity() == 255 &&
-           thumb->getTag() != 10;
+           thumb->getTag() != kTakenTag;
 }
 
 void BabyCare::pickUpTool(int index) {
@@ -174,7 +175,7 @@ void BabyCare::pickUpTool(int index) {
 
     Sprite* thumb = tools[index];
     thumb->setVisible(false);
-    thumb->setTag(10);
+    thumb->setTag(kTakenTag);
     if (const char* inHand = toolTable[index].inHand) {
         heldTool = createSprite(this, inHand, touchLocation, 100);
     } else {
@@ -207,16 +208,16 @@ void BabyCare::snipSpotUnderScissors() {
     // The scissors' picture on the arrow snips the spot it points at.
     const bool onArrow = arrowHints[0]->isOnArrow(heldTool);
     for (int k = 0; k < 2 && spot < 0; ++k)
-        if (cutTargets[k]->getOpacity() == 255 &&
+        if (cutTargets[k]->getOpacity() == kOpenToTouch &&
             (cutTargets[k]->getBoundingBox().containsPoint(heldTool->getPosition()) || onArrow))
             spot = k;
     if (spot < 0) return;
 
-    cutTargets[spot]->setOpacity(254);
+    cutTargets[spot]->setOpacity(kShownButClosed);
     Touch_Method(3.0f);
     toolHeld = false;
     HideAllArrowHint();
-    if (cutTargets[0]->getOpacity() == 254 && cutTargets[1]->getOpacity() == 254) {
+    if (cutTargets[0]->getOpacity() == kShownButClosed && cutTargets[1]->getOpacity() == kShownButClosed) {
         Touch_Method(5.0f);
         cutTargets[0]->runAction(Sequence::create(DelayTime::create(3.0f), CallFunc::create([this] {
                                                       ToolsEntry(Scissors);
@@ -259,7 +260,7 @@ void BabyCare::snipAlongTheCut(int spot) {
 void BabyCare::spotFallsAway(int spot) {
     Sprite* target = cutTargets[spot];
     target->runAction(MoveBy::create(0.9f, {0, -800}));
-    if (cutTargets[1 - spot]->getOpacity() == 255) hint->ShowTapHintHand(thumbPoint(Scissors), 0, 0);
+    if (cutTargets[1 - spot]->getOpacity() == kOpenToTouch) hint->ShowTapHintHand(thumbPoint(Scissors), 0, 0);
     toolHeld = false;
     tools[Scissors]->setTag(0);
     tools[Scissors]->setVisible(true);
@@ -325,7 +326,7 @@ void BabyCare::putThermometerOnFace() {
 
 void BabyCare::BottleToolActivate() {
     // The spoon is offered once, however often this is called.
-    if (tools[Spoon]->getOpacity() == 255 || tools[Spoon]->getTag() == 10) return;
+    if (tools[Spoon]->getOpacity() == 255 || tools[Spoon]->getTag() == kTakenTag) return;
     tools[Spoon]->setOpacity(255);
     tools[Thermometer]->setOpacity(0);
     ToolEntry(plate, plateInPlace, 0.5f);

@@ -62,7 +62,7 @@ private:
     eng::Vec2 thumbPoint(int index) const;
 
     eng::SkeletonAnimation* baby = nullptr;
-    // Opacity 255: still to cut; 254: cut.
+    // kOpenToTouch: still to cut; kShownButClosed: cut.
     std::array<eng::Sprite*, 2> cutTargets{};
     eng::Sprite* noseDrop = nullptr;
     SettingPanel* settingPanel = nullptr;

@@ -7,6 +7,7 @@
 #include "game/baby/BabyCare.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/NodeMarks.h"
 
 using namespace eng;
 
@@ -78,7 +79,7 @@ void BabyCarePopup::addHints() {
 // Declined while held, so that the scene underneath sees the touch.
 std::optional<NudgeStep> BabyCarePopup::nextStep() const {
     for (const Sprite* germ : germs)
-        if (germ->getOpacity() == 255) return tapOn(this, germ);
+        if (germ->getOpacity() == kOpenToTouch) return tapOn(this, germ);
     const Sprite* spray = tools[sprayIndex];
     if (spray->getOpacity() != 255 || sprayProgress->getOpacity() == 255) return std::nullopt;
     // While in the hand the spray is hidden, and still the step.
@@ -118,12 +119,12 @@ void BabyCarePopup::letGoOfCancelledTouch() {
 // A germ counts once: the tapped one is marked at once and fades away.
 void BabyCarePopup::tapGermsUnderFinger() {
     for (Sprite* germ : germs) {
-        if (germ->getOpacity() != 255 || !germ->getBoundingBox().containsPoint(touchLocation)) continue;
+        if (germ->getOpacity() != kOpenToTouch || !germ->getBoundingBox().containsPoint(touchLocation)) continue;
         hint->HideHint();
         germ->stopAllActions();
-        germ->setOpacity(254);
+        germ->setOpacity(kShownButClosed);
         bool allGone = true;
-        for (const Sprite* other : germs) allGone = allGone && other->getOpacity() != 255;
+        for (const Sprite* other : germs) allGone = allGone && other->getOpacity() != kOpenToTouch;
         if (allGone) bringSprayTray();
         PlaySound("germ kill 1.mp3");
         germ->runAction(Spawn::create(FadeTo::create(0.6f, 0), ScaleTo::create(0.6f, 0)));
@@ -142,7 +143,7 @@ void BabyCarePopup::bringSprayTray() {
 void BabyCarePopup::pickUpSpray(Vec2 onPlate) {
     for (size_t i = 0; i < tools.size(); ++i) {
         Sprite* thumb = tools[i];
-        if (!thumb->getBoundingBox().containsPoint(onPlate) || !thumb->isVisible() || thumb->getTag() == 10 ||
+        if (!thumb->getBoundingBox().containsPoint(onPlate) || !thumb->isVisible() || thumb->getTag() == kTakenTag ||
             thumb->getOpacity() != 255)
             continue;
         hint->stopAllActions();
@@ -150,7 +151,7 @@ void BabyCarePopup::pickUpSpray(Vec2 onPlate) {
         TapSound();
         ShowHint(static_cast<int>(i));
         thumb->setVisible(false);
-        thumb->setTag(10);
+        thumb->setTag(kTakenTag);
         heldTool = createSprite(this, "BC_Tools_MouthSpray_use2.png", touchLocation, 100);
         // The mist leaves from the nozzle near the spray's top-left corner.
         ParticleSystem* mist = ParticleSystemQuad::create("spray.plist");

@@ -8,6 +8,7 @@
 #include "game/baby/Baby_Eating.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/NodeMarks.h"
 #include "game/toolkit/Nudge.h"
 
 using namespace eng;
@@ -16,8 +17,8 @@ namespace {
 
 constexpr int kSpoon = 6;
 // A flavour bottle that may be picked, and one locked once the spoon is taken.
-constexpr uint8_t kPickable = 255;
-constexpr uint8_t kLocked = 254;
+constexpr uint8_t kPickable = kOpenToTouch;
+constexpr uint8_t kLocked = kShownButClosed;
 // The leaf has been dropped in: it stays, barely visible.
 constexpr uint8_t kLeafUsed = 1;
 // The arrow bounces above the bowl; a flavour pours when it reaches the

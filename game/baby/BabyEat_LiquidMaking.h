@@ -50,8 +50,8 @@ private:
     eng::Sprite* spoon = nullptr;
     eng::Sprite* spoonLiquid = nullptr;
     eng::Vec2 spoonHome{812.24f, 327.69f};
-    // The flavour bottles, 1 to 5 at [0] to [4]: opacity 255 may be picked,
-    // 254 locked once the spoon is taken.
+    // The flavour bottles, 1 to 5 at [0] to [4]: kOpenToTouch may be picked,
+    // kShownButClosed locked once the spoon is taken.
     std::array<eng::Sprite*, 5> liquidThumbs{};
     std::array<eng::Sprite*, 5> liquidBunches{};
     std::array<eng::Vec2, 5> liquidHomes{

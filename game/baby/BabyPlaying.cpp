@@ -16,12 +16,12 @@
 #include "game/shell/SettingPanel.h"
 #include "game/shell/WatchAdPopup.h"
 #include "game/toolkit/Helpers.h"
+#include "game/toolkit/NodeMarks.h"
 
 using namespace eng;
 
 namespace {
 
-constexpr int kMiniGameTag = 100;
 constexpr int kOfferTag = 1212;
 constexpr int kCompleteTag = 2;
 
@@ -162,7 +162,7 @@ bool BabyPlaying::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
-bool BabyPlaying::isMiniGameOpen() const { return getChildByTag(kMiniGameTag) != nullptr; }
+bool BabyPlaying::isMiniGameOpen() const { return getChildByTag(kPopupTag) != nullptr; }
 
 std::optional<NudgeStep> BabyPlaying::nextStep() const {
     if (getTag() == kCompleteTag || getChildByTag(kOfferTag)) return std::nullopt;
@@ -224,7 +224,7 @@ void BabyPlaying::ResetLevel(int area) {
         tickArea(area);
         return;
     }
-    if (Node* open = getChildByTag(kMiniGameTag)) PopupClose(open, {0, 0}, 0);
+    if (Node* open = getChildByTag(kPopupTag)) PopupClose(open, {0, 0}, 0);
     HoldTouchOFF(1.5f);
     background->runAction(
         Sequence::create(DelayTime::create(1.5f), CallFunc::create([this, area] { openMiniGame(area); })));
@@ -237,7 +237,7 @@ void BabyPlaying::openMiniGame(int area) {
         log("BabyPlaying: no mini-game for area %d yet", area);
         return;
     }
-    addChild(miniGame, 0, kMiniGameTag);
+    addChild(miniGame, 0, kPopupTag);
     miniGame->setScale(0);
     miniGame->setPositionY(row.y);
     // The playroom stands still, dimmed, beneath the mini-game: the child
@@ -251,7 +251,7 @@ void BabyPlaying::openMiniGame(int area) {
 // The last stage is won: the mini-game goes and its area shows its tick.
 void BabyPlaying::tickArea(int area) {
     // A second hand-back finds the mini-game already closing or gone.
-    if (Node* open = getChildByTag(kMiniGameTag)) PopupClose(open, {0, 0}, 0);
+    if (Node* open = getChildByTag(kPopupTag)) PopupClose(open, {0, 0}, 0);
     babyPlayingItem = 1;
     Sprite* tick = areaTicks[area];
     tick->setOpacity(255);

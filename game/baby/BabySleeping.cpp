@@ -14,6 +14,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/NodeMarks.h"
 #include "game/toolkit/Nudge.h"
 
 using namespace eng;
@@ -56,7 +57,6 @@ const ThinkingRow kThinking[5] = {
     {"BS_PanelItem5.png", false},  // kiss
 };
 
-constexpr int kPopupTag = 100;
 constexpr int kUsedUp = 1;
 const Vec2 kParked{100000, 100000};
 // The baby's face, where the bottle and the kiss are taken.
@@ -99,11 +99,7 @@ void BabySleeping::addCradleAndBaby() {
 }
 
 void BabySleeping::addThoughtBubble() {
-    thinkingPopup = createSprite(this, "BE_ThinkingPopup.png", {683, 436});
-    thinkingPopup->setAnchorPoint({0.2f, 0});
-    thinkingPopup->setScale(0);
-    Vec2 centre = centreOf(thinkingPopup);
-    thinkingThumb = createSprite(thinkingPopup, "BS_PanelItem1.png", {centre.x, centre.y + 20});
+    thoughtBubble.addTo(this, {683, 436}, "BS_PanelItem1.png", {0, 20});
 }
 
 void BabySleeping::createPanel() {
@@ -144,11 +140,8 @@ void BabySleeping::addMilkSmearsAndKiss() {
 
 void BabySleeping::ShowThinkingPopup(int kind) {
     const ThinkingRow& row = kThinking[kind];
-    thinkingPopup->runAction(Sequence::create(ScaleTo::create(0.3f, row.bubbleShown ? 1.0f : 0.0f),
-                                              DelayTime::create(2.0f), ScaleTo::create(0.2f, 0),
-                                              DelayTime::create(1.0f),
-                                              CallFunc::create([this, kind] { followUpThinking(kind); })));
-    thinkingThumb->runAction(showPicture(row.picture));
+    thoughtBubble.showWish(row.picture, row.bubbleShown, {0.3f, 2.0f, 0.2f, 1.0f},
+                           [this, kind] { followUpThinking(kind); });
 }
 
 void BabySleeping::followUpThinking(int kind) {
@@ -231,7 +224,7 @@ bool BabySleeping::onTouchBegan(Touch* touch, Event*) {
 bool BabySleeping::canTake(int tool) const {
     const Sprite* item = panelItems[tool];
     return item->getBoundingBox().containsPoint(touchLocation) && item->getScaleX() > 0 && !isLeaving(item) &&
-           item->getTag() != kUsedUp && item->getOpacity() == 255;
+           item->getTag() != kUsedUp && item->getOpacity() == kOpenToTouch;
 }
 
 void BabySleeping::takeTool(int tool) {
@@ -273,11 +266,11 @@ void BabySleeping::spreadBedSheet() {
     selectedTool = -1;
 }
 
-// The room darkens and the level is complete; the lamp stays at 254 so it
-// can never be tapped again.
+// The room darkens and the level is complete; the lamp stays shown but
+// closed to touch, so it can never be tapped again.
 void BabySleeping::switchOffLamp() {
     hint->HideHint();
-    panelItems[Lamp]->setOpacity(254);
+    panelItems[Lamp]->setOpacity(kShownButClosed);
     LayerColor* darkness = LayerColor::create({0, 0, 0, 150}, 1300, 768);
     darkness->setScale(2);
     addChild(darkness, 100);
@@ -339,7 +332,7 @@ void BabySleeping::ShowHint() {
     // away, must not take the hint from the kiss.
     for (int i = 0; i < 6; ++i) {
         const Sprite* item = panelItems[i];
-        if (item->getScaleX() > 0 && item->getOpacity() == 255 && item->getPosition() == toolSlots[i]) {
+        if (item->getScaleX() > 0 && item->getOpacity() == kOpenToTouch && item->getPosition() == toolSlots[i]) {
             hint->ShowTapHintHand(item->getPosition(), 0, 0);
             return;
         }

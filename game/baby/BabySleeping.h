@@ -9,6 +9,7 @@
 #include <array>
 
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/ThoughtBubble.h"
 
 namespace eng {
 class ParticleSystem;
@@ -80,8 +81,7 @@ private:
     int cribOffsetY = 60;
     eng::Sprite* cribBack = nullptr;
     eng::SkeletonAnimation* babySkeleton = nullptr;
-    eng::Sprite* thinkingPopup = nullptr;
-    eng::Sprite* thinkingThumb = nullptr;
+    ThoughtBubble thoughtBubble;
     // A running delay on it means the rub sound played less than 0.79 s ago.
     eng::Sprite* rubSoundTimer = nullptr;
     std::array<eng::Sprite*, 2> milkSmears{};

@@ -14,13 +14,13 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/NodeMarks.h"
 #include "game/toolkit/Nudge.h"
 
 using namespace eng;
 
 namespace {
 
-constexpr int kPopupTag = 100;
 // A tool copy with this tag has been used up and cannot be picked.
 constexpr int kUsedUp = 1;
 // Wipes done, kept in the smear's tag.
@@ -118,10 +118,7 @@ void Baby_Eating::addBaby() {
 }
 
 void Baby_Eating::addThoughtBubble() {
-    thinkingPopup = createSprite(this, "BE_ThinkingPopup.png", {703, 406});
-    thinkingPopup->setAnchorPoint({0.2f, 0});
-    thinkingPopup->setScale(0);
-    thinkingThumb = createSprite(thinkingPopup, "BE_ThinkingPopupThumb1.png", centreOf(thinkingPopup));
+    thoughtBubble.addTo(this, {703, 406}, "BE_ThinkingPopupThumb1.png");
 }
 
 void Baby_Eating::createPanel() {
@@ -158,10 +155,7 @@ void Baby_Eating::createPanel() {
 void Baby_Eating::ShowThinkingPopup(int kind) {
     if (kind < FirstFoodWish || kind > WaterWish) return;
     const ThinkingRow& row = kThinking[kind];
-    thinkingPopup->runAction(Sequence::create(ScaleTo::create(0.5f, row.bubbleShown ? 1.0f : 0.0f),
-                                              DelayTime::create(2.0f), ScaleTo::create(0.5f, 0),
-                                              CallFunc::create([this, kind] { afterThinking(kind); })));
-    thinkingThumb->runAction(showPicture(row.picture));
+    thoughtBubble.showWish(row.picture, row.bubbleShown, {0.5f, 2.0f, 0.5f}, [this, kind] { afterThinking(kind); });
 }
 
 void Baby_Eating::afterThinking(int kind) {

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/ThoughtBubble.h"
 
 namespace eng {
 class SkeletonAnimation;
@@ -88,8 +89,7 @@ private:
     eng::Sprite* background = nullptr;
     // Also carries the 1 s wait after the first wipe.
     eng::Sprite* chair = nullptr;
-    eng::Sprite* thinkingPopup = nullptr;
-    eng::Sprite* thinkingThumb = nullptr;
+    ThoughtBubble thoughtBubble;
     eng::SkeletonAnimation* babySkeleton = nullptr;
     eng::Sprite* oatsBowl = nullptr;
     eng::Sprite* iceCreamBowl = nullptr;

@@ -9,6 +9,7 @@
 #include "game/mother/Mommy_Eating.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/NodeMarks.h"
 
 using namespace eng;
 
@@ -121,7 +122,7 @@ bool Burger::onTouchBegan(Touch* touch, Event*) {
     for (int i = 0; i < 4; ++i) {
         Sprite* fruit = panelFruits[i];
         if (fruit->getBoundingBox().containsPoint(touchLocation) && fruit->getScaleX() > 0 && fruit->getTag() != 1 &&
-            fruit->getOpacity() == 255)
+            fruit->getOpacity() == kOpenToTouch)
             chooseFruit(i);
     }
     if (knife->getBoundingBox().containsPoint(touchLocation)) {
@@ -138,7 +139,7 @@ void Burger::chooseFruit(int fruit) {
     hint->stopAllActions();
     hint->HideHint();
     hint->ShowTapHintHand(knifeHome, 0, 0);
-    panelFruits[fruit]->setOpacity(254);
+    panelFruits[fruit]->setOpacity(kShownButClosed);
     for (Sprite* piece : cucumberPieces) piece->setScale(0);
     if (knife->getPositionX() != knifeHome.x) {
         knife->stopAllActions();
@@ -181,7 +182,7 @@ std::optional<NudgeStep> Burger::nextStep() const {
         return step;
     }
     for (const Sprite* fruit : panelFruits)
-        if (fruit->getScaleX() > 0 && fruit->getTag() != 1 && fruit->getOpacity() == 255) return tapOn(this, fruit);
+        if (fruit->getScaleX() > 0 && fruit->getTag() != 1 && fruit->getOpacity() == kOpenToTouch) return tapOn(this, fruit);
     return std::nullopt;
 }
 
@@ -370,6 +371,6 @@ FiniteTimeAction* Burger::afterBowlLayerGrown(int fruit) {
 // Panel fruit n (1 to 4) may be chosen; the one before it is done.
 void Burger::offerPanelFruit(int n) {
     panelFruits[n - 2]->setOpacity(100);
-    panelFruits[n - 1]->setOpacity(255);
+    panelFruits[n - 1]->setOpacity(kOpenToTouch);
     hint->ShowTapHintHand(panelFruits[n - 1]->getPosition(), 0, 1.0f);
 }

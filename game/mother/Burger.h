@@ -50,7 +50,7 @@ private:
     HintAnimation* hint = nullptr;
     eng::Sprite* background = nullptr;
     eng::Sprite* sideBoard = nullptr;
-    // 255 may be chosen, 254 chosen, 100 not yet or done.
+    // kOpenToTouch may be chosen, kShownButClosed chosen, 100 not yet or done.
     std::array<eng::Sprite*, 4> panelFruits{};
     eng::Sprite* knife = nullptr;
     eng::Vec2 knifeHome{875, 400};

@@ -12,6 +12,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/NodeMarks.h"
 #include "game/toolkit/Nudge.h"
 
 using namespace eng;
@@ -80,7 +81,7 @@ bool MommyCleaning::init() {
     ShowHint(Litter);
     // A tool that has come, else a piece of litter.
     Nudge::addTo(this, [this]() -> std::optional<NudgeStep> {
-        auto notTaken = [](const Node* thing) { return thing->getTag() != 10; };
+        auto notTaken = [](const Node* thing) { return thing->getTag() != kTakenTag; };
         if (std::optional<NudgeStep> tool = tapOnFirstReady(this, tools, notTaken)) return tool;
         return tapOnFirstReady(this, litter, notTaken);
     });
@@ -232,7 +233,7 @@ void MommyCleaning::letGoOfCancelledTouch() {
 
 bool MommyCleaning::takeTool(int i) {
     Sprite* tool = tools[i];
-    if (!tool->getBoundingBox().containsPoint(touchLocation) || !tool->isVisible() || tool->getTag() == 10 ||
+    if (!tool->getBoundingBox().containsPoint(touchLocation) || !tool->isVisible() || tool->getTag() == kTakenTag ||
         tool->getOpacity() != 255)
         return false;
     hint->stopAllActions();
@@ -240,7 +241,7 @@ bool MommyCleaning::takeTool(int i) {
     TapSound();
     ShowHint(i);
     tool->setVisible(false);
-    tool->setTag(10);
+    tool->setTag(kTakenTag);
     heldTool = createSprite(this, tool->getTexture(), touchLocation, 100);
     heldTool->setTag(i);
     isToolHeld = true;
@@ -252,10 +253,10 @@ bool MommyCleaning::takeTool(int i) {
 void MommyCleaning::takeLitter() {
     for (int j = 0; j < litterCount && !isLitterHeld; ++j) {
         Sprite* piece = litter[j];
-        if (!piece->getBoundingBox().containsPoint(touchLocation) || !piece->isVisible() || piece->getTag() == 10)
+        if (!piece->getBoundingBox().containsPoint(touchLocation) || !piece->isVisible() || piece->getTag() == kTakenTag)
             continue;
         piece->setVisible(false);
-        piece->setTag(10);
+        piece->setTag(kTakenTag);
         heldTool = createSprite(this, piece->getTexture(), touchLocation + Vec2{0, 50}, 100);
         heldTool->setTag(j);
         isLitterHeld = true;
@@ -323,13 +324,13 @@ void MommyCleaning::throwLitterIfOverBin() {
 void MommyCleaning::cutNetIfReached() {
     heldTool->setPosition(touchLocation);
     const bool atCut = heldTool->getBoundingBox().containsPoint(netCutPoint) || arrowHints[0]->isOnArrow(heldTool);
-    if (atCut && net->getOpacity() == 255) cutNet();
+    if (atCut && net->getOpacity() == kOpenToTouch) cutNet();
 }
 
 // The scissors snip their way along the net on their own, finger or not; the
 // popup opens 3.6 s after the first snip.
 void MommyCleaning::cutNet() {
-    net->setOpacity(254);
+    net->setOpacity(kShownButClosed);
     Touch_Method(5.0f);
     isToolHeld = false;
     HideAllArrowHint();

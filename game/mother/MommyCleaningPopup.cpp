@@ -8,6 +8,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/NodeMarks.h"
 #include "game/toolkit/Nudge.h"
 
 using namespace eng;
@@ -32,9 +33,9 @@ constexpr Injury injuries[3] = {
     {{698, 363}, 127, {698, 361}, 59, {698, 361}, 14, {737, 281}},
 };
 
-// A thorn still in has opacity 255, a pulled one 254; a covered wound 0.
-constexpr int thornStuck = 255;
-constexpr int thornOut = 254;
+// A thorn still in is open to touch, a pulled one treated; a covered wound 0.
+constexpr int thornStuck = kOpenToTouch;
+constexpr int thornOut = kShownButClosed;
 
 }  // namespace
 
@@ -53,7 +54,7 @@ bool MommyCleaningPopup::init() {
     addThumbs();
     addArrowHints();
     // The tool on the plate.
-    Nudge::addTo(this, [this] { return tapOnFirstReady(this, toolThumbs, [](const Node* thing) { return thing->getTag() != 10; }); });
+    Nudge::addTo(this, [this] { return tapOnFirstReady(this, toolThumbs, [](const Node* thing) { return thing->getTag() != kTakenTag; }); });
     return true;
 }
 
@@ -124,7 +125,7 @@ void MommyCleaningPopup::letGoOfCancelledTouch() {
 
 bool MommyCleaningPopup::takeTool(int i) {
     Sprite* thumb = toolThumbs[i];
-    if (!thumb->getBoundingBox().containsPoint(touchLocation) || !thumb->isVisible() || thumb->getTag() == 10 ||
+    if (!thumb->getBoundingBox().containsPoint(touchLocation) || !thumb->isVisible() || thumb->getTag() == kTakenTag ||
         thumb->getOpacity() != 255)
         return false;
     hint->stopAllActions();
@@ -132,7 +133,7 @@ bool MommyCleaningPopup::takeTool(int i) {
     TapSound();
     ShowHint(i);
     // The thumb stays in view while its tool is in the hand.
-    thumb->setTag(10);
+    thumb->setTag(kTakenTag);
     const char* inHand = i == Tweezers ? "MCleaning_Popup_TTwizzer_opem.png" : "MCleaning_Popup_ToolBandad.png";
     heldTool = createSprite(this, inHand, touchLocation, 100);
     heldTool->setTag(i);

@@ -11,6 +11,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/NodeMarks.h"
 #include "game/toolkit/Nudge.h"
 
 using namespace eng;
@@ -168,9 +169,9 @@ void Mommy_Born::createXrayPopup() {
     createSprite(xrayLayer, "MB_Xraybg.png", {650, 384});
     for (int k = 0; k < 3; ++k) {
         xrayPoints[k] = createSprite(xrayLayer, numbered("MB_Xray_Point", k + 1), kXrayPoints[k].position);
-        xrayPoints[k]->setOpacity(254);
+        xrayPoints[k]->setOpacity(kShownButClosed);
     }
-    xrayPoints[0]->setOpacity(255);
+    xrayPoints[0]->setOpacity(kOpenToTouch);
     xrayFront = createSprite(xrayLayer, "MB_XrayFront.png", {2000, 384});
     xrayBack = createSprite(xrayFront, "MB_XrayBack1.png", centreOf(xrayFront), -1);
 }
@@ -205,7 +206,7 @@ bool Mommy_Born::onTouchBegan(Touch* touch, Event*) {
     if (canTakeHand()) takeHand();
     if (xrayLayer->getScaleX() == 1) {
         for (int k = 0; k < 3; ++k) {
-            if (xrayPoints[k]->getBoundingBox().containsPoint(touchLocation) && xrayPoints[k]->getOpacity() == 255) {
+            if (xrayPoints[k]->getBoundingBox().containsPoint(touchLocation) && xrayPoints[k]->getOpacity() == kOpenToTouch) {
                 tapXrayPoint(k);
                 break;
             }
@@ -371,12 +372,12 @@ bool Mommy_Born::openXray() {
 
 void Mommy_Born::tapXrayPoint(int point) {
     hint->HideHint();
-    xrayPoints[point]->setOpacity(254);
+    xrayPoints[point]->setOpacity(kShownButClosed);
     TapButtonSound();
     xrayPoints[point]->runAction(MoveBy::create(0.2f, kXrayPoints[point].rise));
     if (point < 2) {
         HoldTouchOFF(1);
-        xrayPoints[point + 1]->setOpacity(255);
+        xrayPoints[point + 1]->setOpacity(kOpenToTouch);
         hint->ShowTapHintHand(xrayPoints[point + 1]->getPosition(), 0, 0);
         return;
     }

@@ -95,7 +95,7 @@ private:
     eng::Sprite* heart = nullptr;
     // Scale 0 while closed, 1 while open.
     eng::Layer* xrayLayer = nullptr;
-    // Opacity 255: the one button that may be tapped; 254 the others.
+    // kOpenToTouch: the one button that may be tapped; kShownButClosed the others.
     std::array<eng::Sprite*, 3> xrayPoints{};
     eng::Sprite* xrayFront = nullptr;
     eng::Sprite* xrayBack = nullptr;

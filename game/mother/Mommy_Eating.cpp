@@ -15,6 +15,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/NodeMarks.h"
 #include "game/toolkit/Nudge.h"
 
 using namespace eng;
@@ -40,7 +41,6 @@ const WishRow kWishes[3] = {
      [] { return static_cast<Layer*>(createLayer<JuicePopup>()); }},
 };
 
-constexpr int kPopupTag = 100;
 constexpr int kEatenTag = 1;
 const Vec2 kParked{100000, 100000};
 
@@ -103,23 +103,16 @@ void Mommy_Eating::addJuiceLevel(Sprite* glass, ProgressTimer*& level, Sprite*& 
 }
 
 void Mommy_Eating::addThoughtBubble() {
-    thoughtBubble = createSprite(this, "BE_ThinkingPopup.png", {730, 406});
-    thoughtBubble->setAnchorPoint({0.2f, 0});
-    thoughtBubble->setScale(0);
-    thoughtPicture = createSprite(thoughtBubble, "ME_ThinkingPopup1.png", centreOf(thoughtBubble));
+    thoughtBubble.addTo(this, {730, 406}, "ME_ThinkingPopup1.png");
 }
 
 // --- Wishes and popups ----------------------------------------------------
 
 void Mommy_Eating::ShowThinkingPopup(int wish) {
-    thoughtBubble->runAction(Sequence::create(ScaleTo::create(0.5f, 1.0f), DelayTime::create(2.0f),
-                                              ScaleTo::create(0.5f, 0), CallFunc::create([this, wish] {
-                                                  openWishPopup(wish);
-                                              })));
-    thoughtPicture->runAction(showPicture(kWishes[wish].thought));
+    thoughtBubble.showWish(kWishes[wish].thought, true, {0.5f, 2.0f, 0.5f}, [this, wish] { openWishPopup(wish); });
     if (wish == 2) {
-        createSprite(thoughtPicture, juicePicture(dishJuiceLevel->getTag()), {30, 57});
-        createSprite(thoughtPicture, "ME_Juicestorw.png", {6, 107});
+        createSprite(thoughtBubble.picture(), juicePicture(dishJuiceLevel->getTag()), {30, 57});
+        createSprite(thoughtBubble.picture(), "ME_Juicestorw.png", {6, 107});
     }
 }
 

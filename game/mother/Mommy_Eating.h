@@ -7,6 +7,7 @@
 #include <array>
 
 #include "game/toolkit/ActivityFrame.h"
+#include "game/toolkit/ThoughtBubble.h"
 
 namespace eng {
 class ProgressTimer;
@@ -58,8 +59,7 @@ private:
     eng::Sprite* background = nullptr;
     eng::Sprite* chair = nullptr;
     eng::Sprite* mother = nullptr;
-    eng::Sprite* thoughtBubble = nullptr;
-    eng::Sprite* thoughtPicture = nullptr;
+    ThoughtBubble thoughtBubble;
     // 0 sandwich, 1 fruit bowl, 2 juice.
     std::array<eng::Sprite*, 3> servingDishes{};
     std::array<eng::Sprite*, 3> foodCopies{};

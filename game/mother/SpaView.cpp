@@ -10,6 +10,7 @@
 #include "game/shell/SettingPanel.h"
 #include "game/toolkit/Helpers.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/NodeMarks.h"
 #include "game/toolkit/Nudge.h"
 
 using namespace eng;
@@ -155,7 +156,7 @@ bool SpaView::init() {
     addFaceLayers();
     addArrowHints();
     // The tool on the plate.
-    Nudge::addTo(this, [this] { return tapOnFirstReady(this, toolThumbs, [](const Node* thing) { return thing->getTag() != 10; }); });
+    Nudge::addTo(this, [this] { return tapOnFirstReady(this, toolThumbs, [](const Node* thing) { return thing->getTag() != kTakenTag; }); });
     return true;
 }
 
@@ -248,7 +249,7 @@ void SpaView::letGoOfCancelledTouch() {
 
 bool SpaView::canTakeThumb(int step, Vec2 onPlate) const {
     Sprite* thumb = toolThumbs[step];
-    return thumb->getBoundingBox().containsPoint(onPlate) && thumb->isVisible() && thumb->getTag() != 10 &&
+    return thumb->getBoundingBox().containsPoint(onPlate) && thumb->isVisible() && thumb->getTag() != kTakenTag &&
            thumb->getOpacity() == 255;
 }
 
@@ -260,7 +261,7 @@ void SpaView::pickUpTool(int step) {
 
     Sprite* thumb = toolThumbs[step];
     thumb->setVisible(false);
-    thumb->setTag(10);
+    thumb->setTag(kTakenTag);
     const Tool& tool = tools[step];
     heldTool = tool.inHand ? createSprite(this, tool.inHand, touchLocation, 100)
                            : createSprite(this, thumb->getTexture(), touchLocation, 100);

@@ -106,8 +106,6 @@ protected:
     eng::Vec2 touchLocation;
     // Usually the background; owned by the tree.
     eng::Node* holdTimer = nullptr;
-    // A debugging aid that is never set in the game.
-    eng::Node* debugNode = nullptr;
 };
 
 class HoldTimerLayer : public GameLayer {

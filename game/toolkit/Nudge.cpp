@@ -5,6 +5,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "game/toolkit/ActivityFrame.h"
 #include "game/toolkit/HintAnimation.h"
+#include "game/toolkit/NodeMarks.h"
 
 using namespace eng;
 
@@ -75,7 +76,7 @@ bool liesInside(const Node* view, const Node* thing) {
 }
 
 bool isReady(const Node* screen, const Node* thing) {
-    if (!thing || thing->getOpacity() != 255 || !tapOn(screen, thing)) return false;
+    if (!thing || thing->getOpacity() != kOpenToTouch || !tapOn(screen, thing)) return false;
     for (const Node* node = thing; node && node != screen; node = node->getParent())
         if (node->getNumberOfRunningActions() > 0) return false;
     return true;

@@ -63,8 +63,9 @@ std::optional<NudgeStep> tapOnFirstIn(const eng::Node* screen, const eng::Node* 
     return std::nullopt;
 }
 
-// Whether a child can take `thing` now: shown at full opacity, on screen,
-// and still (neither it nor what carries it is coming or going).
+// Whether a child can take `thing` now: open to touch (`kOpenToTouch` of
+// game/toolkit/NodeMarks.h), on screen, and still (neither it nor what
+// carries it is coming or going).
 bool isReady(const eng::Node* screen, const eng::Node* thing);
 // A step that taps the first of `things` that is ready and that `usable`
 // accepts (a tag that marks it used, say).
