@@ -40,6 +40,8 @@ if(CRADLE_TESTS AND CRADLE_WEB_BUILD)
   foreach(test IN ITEMS resolution-follows-load resolution-fixed)
     add_test(NAME web.${test} COMMAND node ${web_tests} ${web_site} ${test})
   endforeach()
+  # It measures the page's frame rate: no other test may share the cores.
+  set_tests_properties(web.resolution-follows-load PROPERTIES RUN_SERIAL TRUE)
 
   get_property(all_tests DIRECTORY PROPERTY TESTS)
   list(FILTER all_tests INCLUDE REGEX "^web\\.")
