@@ -93,7 +93,10 @@
   cradle.ready.then(() => {
     showButton();
     followOrientation();
-    registerWorker();
     window.addEventListener('pointerdown', askToKeepStore, { once: true });
   }, () => {});
+  // The worker keeps the whole build, so it comes once the page's own packs
+  // are in: on a weak link it would otherwise share the link with the pack
+  // the child is waiting for, and it finds the packs in the browser's cache.
+  Promise.all([cradle.ready, window.cradlePacks.everyPack]).then(registerWorker, () => {});
 })();

@@ -19,6 +19,11 @@ window.cradlePacks = (function () {
   let module = null;
   let declared = false;
   const states = new Map(); // name -> { pack, loaded, fetching: Promise|null, arrived }
+  // Resolves once every pack is in.
+  let everyPackIn;
+  const everyPack = new Promise((resolve) => {
+    everyPackIn = resolve;
+  });
 
   // Download starts at once, while the wasm downloads too.
   const index = fetch('packs.json', { cache: 'no-cache' }).then((response) => {
@@ -99,6 +104,7 @@ window.cradlePacks = (function () {
       FS.writeFile(root + file, source.subarray(offset, offset + size));
     }
     state.arrived = true;
+    if ([...states.values()].every((each) => each.arrived)) everyPackIn();
   }
 
   function progress(name) {
@@ -170,6 +176,8 @@ window.cradlePacks = (function () {
     arrived() {
       return [...states].filter(([, state]) => state.arrived).map(([name]) => name);
     },
+    // Once every pack is in (the offline worker waits for it).
+    everyPack,
     index,
   };
 })();
