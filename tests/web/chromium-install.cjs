@@ -11,7 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { serve, launch, openPage, command } = require('./page.cjs');
+const { serve, openPage, command, runTests } = require('./page.cjs');
 const { engineChecks, check, sleep } = require('./engine-checks.cjs');
 
 function playwrightDriver(page) {
@@ -78,7 +78,7 @@ function makeBuild(folder, mark) {
 }
 
 const tests = {
-  async engine(browser, base, shots) {
+  async engine(browser, base, site, shots) {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
     await engineChecks(playwrightDriver(await context.newPage()), base, shots);
   },
@@ -212,7 +212,7 @@ const tests = {
 
   // On a touch screen held upright the picture covers the paused game until
   // it is turned; a tall desktop window plays on.
-  async portrait(browser, base, shots) {
+  async portrait(browser, base, site, shots) {
     const context = await browser.newContext({ viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2,
                                                hasTouch: true, isMobile: true });
     const page = await openPage(browser, base, '', { context });
@@ -300,20 +300,4 @@ const tests = {
   },
 };
 
-async function main() {
-  const [site, name, extra] = process.argv.slice(2);
-  check(site && tests[name], `usage: chromium-install.cjs SITE (${Object.keys(tests).join(' | ')}) [SHOTS]`);
-  const server = await serve(site);
-  const browser = await launch();
-  try {
-    await tests[name](browser, server.url, name === 'worker-update' ? site : extra);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-}
-
-main().catch((error) => {
-  console.error('FAIL: ' + (error && error.stack || error));
-  process.exit(1);
-});
+runTests('chromium-install.cjs', tests, { passSite: true });

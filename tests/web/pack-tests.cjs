@@ -11,7 +11,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { serve, launch, command } = require('./page.cjs');
+const { command, runTests } = require('./page.cjs');
 const { scriptParameters, playScript, readScript } = require('./play-script.cjs');
 
 function check(condition, message) {
@@ -162,20 +162,4 @@ const tests = {
   },
 };
 
-async function main() {
-  const [site, name, ...rest] = process.argv.slice(2);
-  check(site && tests[name], `usage: pack-tests.cjs SITE (${Object.keys(tests).join(' | ')}) ...`);
-  const server = await serve(site);
-  const browser = await launch();
-  try {
-    await tests[name](browser, server.url, site, ...rest);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-}
-
-main().catch((error) => {
-  console.error('FAIL: ' + (error && error.message));
-  process.exit(1);
-});
+runTests('pack-tests.cjs', tests, { passSite: true });

@@ -13,7 +13,7 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
-const { serve, launch, openPage, command, differingPixels } = require('./page.cjs');
+const { openPage, command, differingPixels, runTests } = require('./page.cjs');
 
 function check(condition, message) {
   if (!condition) throw new Error(message);
@@ -642,20 +642,4 @@ const tests = {
   console: (browser, base) => consoleLines(browser, base),
 };
 
-async function main() {
-  const [site, name, ...rest] = process.argv.slice(2);
-  check(site && tests[name], `usage: page-resilience.cjs SITE (${Object.keys(tests).join(' | ')}) ...`);
-  const server = await serve(site);
-  const browser = await launch();
-  try {
-    await tests[name](browser, server.url, path.resolve(site), ...rest);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-}
-
-main().catch((error) => {
-  console.error('FAIL: ' + (error && error.message));
-  process.exit(1);
-});
+runTests('page-resilience.cjs', tests, { passSite: true });

@@ -109,4 +109,27 @@ async function differingPixels(page, one, two) {
   }, [url(one), url(two)]);
 }
 
-module.exports = { serve, launch, openPage, command, differingPixels };
+// Runs the test the command line names (SITE NAME ARGS...) in a browser of
+// its own, on the site served on localhost; a test gets the browser, the
+// page's address, with `passSite` the site's folder, then ARGS. A failure
+// ends the process with 1.
+function runTests(script, tests, { passSite = false } = {}) {
+  const main = async () => {
+    const [site, name, ...rest] = process.argv.slice(2);
+    if (!site || !tests[name]) throw new Error(`usage: ${script} SITE (${Object.keys(tests).join(' | ')}) ...`);
+    const server = await serve(site);
+    const browser = await launch();
+    try {
+      await tests[name](browser, server.url, ...(passSite ? [path.resolve(site)] : []), ...rest);
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  };
+  main().catch((error) => {
+    console.error('FAIL: ' + (error && error.message));
+    process.exit(1);
+  });
+}
+
+module.exports = { serve, launch, openPage, command, differingPixels, runTests };

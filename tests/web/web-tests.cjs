@@ -13,7 +13,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { serve, launch, openPage, command, differingPixels } = require('./page.cjs');
+const { openPage, command, differingPixels, runTests } = require('./page.cjs');
 const { scriptParameters, playScript, readScript } = require('./play-script.cjs');
 
 function check(condition, message) {
@@ -152,20 +152,4 @@ const tests = {
 
 Object.assign(tests, require('./resolution.cjs'));
 
-async function main() {
-  const [site, name, ...rest] = process.argv.slice(2);
-  check(site && tests[name], `usage: web-tests.cjs SITE (${Object.keys(tests).join(' | ')}) ...`);
-  const server = await serve(site);
-  const browser = await launch();
-  try {
-    await tests[name](browser, server.url, ...rest);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-}
-
-main().catch((error) => {
-  console.error('FAIL: ' + (error && error.message));
-  process.exit(1);
-});
+runTests('web-tests.cjs', tests);
